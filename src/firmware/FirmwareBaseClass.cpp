@@ -1,0 +1,23 @@
+#include "FirmwareBaseClass.h"
+
+FirmwareBaseClass::FirmwareBaseClass (juce::String productToUse, juce::String versionToUse, int revisionToUse)
+    : product (std::move (productToUse)),
+      version (std::move (versionToUse)),
+      revision (revisionToUse)
+{
+}
+
+void FirmwareBaseClass::setProduct (juce::String newProduct)
+{
+    product = std::move (newProduct);
+}
+
+juce::String FirmwareBaseClass::getDescription() const
+{
+    auto text = product + " version " + version;
+
+    if (revision != 0)
+        text << " - R" << revision;
+
+    return text;
+}
