@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    What carries bytes to the pedal: a component in which the user chooses the device,
+    and a byte channel through which an upload protocol sends the image.
+
+    Every change of the device choice is announced with sendChangeMessage(); the
+    broadcast names the transport itself. Tx and Rx run on the protocol thread,
+    everything else on the message thread.
+*/
+class InterfaceBaseClass : public juce::Component,
+                           public juce::ChangeBroadcaster
+{
+public:
+    InterfaceBaseClass() = default;
+    ~InterfaceBaseClass() override = default;
+
+    /** Each transport lays out its own widgets. */
+    void resized() override = 0;
+
+    /** Copies up to capacity received bytes, oldest first; never blocks. */
+    virtual juce::uint32 Rx (void* destination, unsigned long capacity) = 0;
+
+    /** Sends the bytes as one message at once, without waiting for them to leave the port. */
+    virtual juce::int32 Tx (void* bytes, unsigned long numBytes) = 0;
+
+    /** True exactly when every direction the transport offers has an open device. */
+    virtual bool IsConnected() = 0;
+
+    /** The height the owner should give this transport (hides Component::getHeight on purpose). */
+    virtual int getHeight() = 0;
+
+    /** Choose a device by selector item id, as if the user had, with an immediate broadcast. */
+    virtual void setOutputDevice (int itemId) = 0;
+    virtual void setInputDevice (int itemId) = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InterfaceBaseClass)
+};

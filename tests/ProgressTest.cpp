@@ -1,0 +1,174 @@
+#include "protocol/ProgressClass.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace
+{
+/** Records each message: what it named, the value then, on which thread, and whether the message manager was locked. */
+struct RecordingListener final : public SourceChangeBroadcaster::Listener
+{
+    explicit RecordingListener (ProgressClass& p) : progress (p) { progress.addChangeListener (this); }
+    ~RecordingListener() override { progress.removeChangeListener (this); }
+
+    void changeListenerCallback (void* changedObject) override
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        auto* mm = juce::MessageManager::getInstance();
+        calls.push_back ({ changedObject, progress.getProgress(), progress.getProgressText(),
+                           mm->isThisTheMessageThread(), mm->currentThreadHasLockedMessageManager() });
+    }
+
+    struct Call
+    {
+        void* changedObject;
+        double progressThen;
+        juce::String textThen;
+        bool onMessageThread;
+        bool holdingMessageManagerLock;
+    };
+
+    size_t count()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return calls.size();
+    }
+
+    ProgressClass& progress;
+    std::mutex lock;
+    std::vector<Call> calls;
+};
+
+int owner = 0; // something for the progress to name
+
+class ProgressOnThread final : public juce::Thread
+{
+public:
+    ProgressOnThread (ProgressClass& p, double v) : juce::Thread ("progress setter"), progress (p), value (v) {}
+    void run() override { progress.setProgress (value); }
+
+    ProgressClass& progress;
+    double value;
+};
+} // namespace
+
+TEST (Progress, StoresHundredthsRoundedHalfToEven)
+{
+    struct Case
+    {
+        double in, stored;
+    };
+
+    for (auto c : { Case { 0.125, 0.12 }, Case { 0.375, 0.38 }, Case { 0.004, 0.0 }, Case { 0.9974, 1.0 },
+                    Case { 0.505, 0.5 }, Case { 0.42, 0.42 }, Case { 9.0 / 237821.0, 0.0 } })
+    {
+        ProgressClass progress;
+        progress.setProgress (0.77);
+        progress.setProgress (c.in);
+        EXPECT_DOUBLE_EQ (progress.getProgress(), c.stored) << c.in;
+    }
+}
+
+TEST (Progress, BroadcastsSynchronouslyOnlyWhenTheStoredHundredthChanges)
+{
+    ProgressClass progress (&owner);
+    RecordingListener listener (progress);
+
+    progress.setProgress (0.004); // still 0.00: nothing
+    EXPECT_EQ (listener.count(), 0u);
+
+    progress.setProgress (0.9974);
+    ASSERT_EQ (listener.count(), 1u); // delivered before setProgress returned
+    EXPECT_EQ (listener.calls[0].changedObject, &owner);
+    EXPECT_DOUBLE_EQ (listener.calls[0].progressThen, 1.0);
+
+    progress.setProgress (1.0);
+    progress.setProgress (0.996);
+    EXPECT_EQ (listener.count(), 1u);
+
+    pumpMessages();
+    EXPECT_EQ (listener.count(), 1u); // and nothing queued for later
+}
+
+TEST (Progress, ProgressFromAnotherThreadRunsListenersThereUnderTheMessageManagerLock)
+{
+    ProgressClass progress (&owner);
+    RecordingListener listener (progress);
+    ProgressOnThread setter (progress, 0.5);
+
+    setter.startThread();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.count() == 1; }));
+    setter.stopThread (1000);
+
+    EXPECT_FALSE (listener.calls[0].onMessageThread);
+    EXPECT_TRUE (listener.calls[0].holdingMessageManagerLock);
+    EXPECT_DOUBLE_EQ (listener.calls[0].progressThen, 0.5);
+}
+
+TEST (Progress, AThreadAskedToExitGivesUpTheLockAndSendsNothing)
+{
+    ProgressClass progress (&owner);
+    RecordingListener listener (progress);
+    ProgressOnThread setter (progress, 0.5);
+
+    // The message thread does not dispatch while it sleeps and then waits in stopThread,
+    // so the setter can only get the lock by giving up when it is told to exit.
+    setter.startThread();
+    juce::Thread::sleep (100);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE (setter.stopThread (2000));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
+
+    pumpMessages();
+    EXPECT_EQ (listener.count(), 0u);
+    EXPECT_DOUBLE_EQ (progress.getProgress(), 0.5);
+}
+
+TEST (Progress, TextMessagesAreAsynchronousAndCoalesce)
+{
+    ProgressClass progress (&owner);
+    RecordingListener listener (progress);
+
+    progress.setProgressText ("Uploading firmware");
+    progress.setProgressText ("Uploading firmware");
+    EXPECT_EQ (listener.count(), 0u); // not before the message loop runs
+    pumpMessages();
+    ASSERT_EQ (listener.count(), 1u); // the same text twice: one message
+    EXPECT_TRUE (listener.calls[0].onMessageThread);
+    EXPECT_EQ (listener.calls[0].changedObject, &owner);
+
+    progress.setProgressText ("a");
+    progress.setProgressText ("b");
+    pumpMessages();
+    ASSERT_EQ (listener.count(), 2u); // two texts before delivery: one message, the later text
+    EXPECT_EQ (listener.calls[1].textThen, "b");
+
+    progress.setProgressText ("B");
+    pumpMessages();
+    EXPECT_EQ (listener.count(), 3u); // the comparison is case-sensitive
+}
+
+TEST (Progress, MessagesNameTheirSourceAndAnAsyncMessageKeepsTheFirstName)
+{
+    struct Announcer final : public ProgressClass
+    {
+        void announce (void* object) { sendChangeMessage (object); }
+    };
+
+    Announcer progress;
+    RecordingListener listener (progress);
+    int member = 0;
+
+    progress.setProgress (0.3);
+    progress.announce (&member);
+    progress.announce (&owner);
+    pumpMessages();
+
+    ASSERT_EQ (listener.count(), 2u);
+    EXPECT_EQ (listener.calls[0].changedObject, nullptr); // no source set
+    EXPECT_EQ (listener.calls[1].changedObject, &member);
+}
