@@ -12,12 +12,17 @@ void FirmwareBaseClass::setProduct (juce::String newProduct)
     product = std::move (newProduct);
 }
 
-juce::String FirmwareBaseClass::getDescription() const
+juce::String FirmwareBaseClass::getVersionWithRevision() const
 {
-    auto text = product + " version " + version;
+    auto text = version;
 
     if (revision != 0)
         text << " - R" << revision;
 
     return text;
+}
+
+juce::String FirmwareBaseClass::getDescription() const
+{
+    return product + " version " + getVersionWithRevision();
 }

@@ -23,7 +23,10 @@ public:
     /** Replaces the product text; must not be called once an upload may be running. */
     void setProduct (juce::String newProduct);
 
-    /** "<product> version <version>", with " - R<revision>" when there is a revision. */
+    /** The version, followed by " - R<revision>" when there is a revision. */
+    juce::String getVersionWithRevision() const;
+
+    /** "<product> version <version>[ - R<revision>]": how windows title the image. */
     juce::String getDescription() const;
 
 protected:
