@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <memory>
+
+/**
+    The MIDI devices the transport can reach: lists of outputs and inputs, opening one
+    by the identifier that came with the list, sending one message at once, and an
+    input callback that is started and stopped.
+
+    The transport talks to devices only through this, so that the program can use the
+    toolkit's MIDI while tests use a fake list and a simulated pedal can be offered.
+    Lists and opening run on the message thread.
+*/
+class MidiDeviceLayer
+{
+public:
+    /** An open output device; deleting it closes it. */
+    class OutputDevice
+    {
+    public:
+        virtual ~OutputDevice() = default;
+
+        /** Hands the message to the system whole and returns without waiting for it to leave. Protocol thread. */
+        virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+    };
+
+    /** An open input device; deleting it stops delivery first, then closes it. */
+    class InputDevice
+    {
+    public:
+        virtual ~InputDevice() = default;
+
+        /** Start and stop delivering complete messages to the callback given when the device was opened. */
+        virtual void start() = 0;
+        virtual void stop() = 0;
+    };
+
+    virtual ~MidiDeviceLayer() = default;
+
+    /** The devices in a stable order, each with a display name and an identifier that opens it. */
+    virtual juce::Array<juce::MidiDeviceInfo> getOutputDevices() = 0;
+    virtual juce::Array<juce::MidiDeviceInfo> getInputDevices() = 0;
+
+    /** Null when no listed device has that identifier or it cannot be opened. */
+    virtual std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) = 0;
+
+    /**
+        Null when no listed device has that identifier or it cannot be opened. Messages
+        go to the callback, on a thread of the layer's own, once start() was called.
+    */
+    virtual std::unique_ptr<InputDevice> openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback) = 0;
+};

@@ -1,0 +1,252 @@
+#include "MidiInterfaceClass.h"
+
+#include "JuceMidiDeviceLayer.h"
+
+MidiInterfaceClass::MidiInterfaceClass (bool output, bool input)
+    : MidiInterfaceClass (output, input, std::make_unique<JuceMidiDeviceLayer>())
+{
+}
+
+MidiInterfaceClass::MidiInterfaceClass (bool output, bool input, std::unique_ptr<MidiDeviceLayer> devicesToUse)
+    : devices (std::move (devicesToUse))
+    , hasInputSelector (input)
+    , hasOutputSelector (output)
+{
+    jassert (devices != nullptr);
+
+    if (hasOutputSelector)
+    {
+        for (const auto& device : devices->getOutputDevices())
+        {
+            outputDeviceNames.add (device.name);
+            outputDeviceIdentifiers.add (device.identifier);
+        }
+
+        numOutputDevices = outputDeviceNames.size();
+        createSelector ("Output Selector", "Select an output device:", outputDeviceNames, outputSelector, outputLabel);
+    }
+
+    if (hasInputSelector)
+    {
+        for (const auto& device : devices->getInputDevices())
+        {
+            inputDeviceNames.add (device.name);
+            inputDeviceIdentifiers.add (device.identifier);
+        }
+
+        numInputDevices = inputDeviceNames.size();
+        createSelector ("Input Selector", "Select an input device:", inputDeviceNames, inputSelector, inputLabel);
+    }
+}
+
+void MidiInterfaceClass::createSelector (const juce::String& name,
+                                         const juce::String& caption,
+                                         const juce::StringArray& deviceNames,
+                                         std::unique_ptr<juce::ComboBox>& selector,
+                                         std::unique_ptr<juce::Label>& label)
+{
+    selector = std::make_unique<juce::ComboBox> (name);
+    addAndMakeVisible (*selector);
+
+    // Attached after the selector is a child, so that the caption becomes a child of the transport too.
+    label = std::make_unique<juce::Label> (juce::String(), caption);
+    label->attachToComponent (selector.get(), false);
+
+    const auto disconnectedId = deviceNames.size() + 1;
+    selector->addItem ("(Disconnected)", disconnectedId);
+
+    // Only between items: the toolkit would keep a trailing one in the list, merely undrawn.
+    if (! deviceNames.isEmpty())
+        selector->addSeparator();
+
+    for (int i = 0; i < deviceNames.size(); ++i)
+        selector->addItem (deviceNames[i], i + 1);
+
+    // The notification arrives later on the message thread, after the listener is in place.
+    selector->setSelectedId (disconnectedId, juce::sendNotificationAsync);
+    selector->addListener (this);
+}
+
+MidiInterfaceClass::~MidiInterfaceClass()
+{
+    inputLabel.reset();
+    inputSelector.reset();
+    outputLabel.reset();
+    outputSelector.reset();
+
+    inputDevice.reset(); // stops delivery before it closes
+    outputDevice.reset();
+}
+
+void MidiInterfaceClass::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == outputSelector.get() && box != nullptr)
+    {
+        const auto id = box->getSelectedId();
+
+        if (id <= numOutputDevices)
+        {
+            openOutputDevice (id);
+            sendChangeMessage();
+        }
+        else if (id == numOutputDevices + 1)
+        {
+            setOutputDisconnected();
+            sendChangeMessage();
+        }
+    }
+
+    if (box == inputSelector.get() && box != nullptr)
+    {
+        const auto id = box->getSelectedId();
+
+        if (id <= numInputDevices)
+        {
+            openInputDevice (id);
+            sendChangeMessage();
+        }
+        else if (id == numInputDevices + 1)
+        {
+            setInputDisconnected();
+            sendChangeMessage();
+        }
+    }
+}
+
+void MidiInterfaceClass::openOutputDevice (int itemId)
+{
+    outputDevice.reset();
+
+    // Id 0 means nothing is selected; it opens nothing.
+    if (itemId >= 1 && itemId <= numOutputDevices)
+        outputDevice = devices->openOutputDevice (outputDeviceIdentifiers[itemId - 1]);
+}
+
+void MidiInterfaceClass::openInputDevice (int itemId)
+{
+    inputDevice.reset();
+
+    if (itemId >= 1 && itemId <= numInputDevices)
+    {
+        inputDevice = devices->openInputDevice (inputDeviceIdentifiers[itemId - 1], this);
+
+        if (inputDevice != nullptr)
+            inputDevice->start();
+    }
+}
+
+void MidiInterfaceClass::setOutputDisconnected()
+{
+    outputDevice.reset();
+}
+
+void MidiInterfaceClass::setInputDisconnected()
+{
+    if (inputDevice != nullptr)
+    {
+        inputDevice->stop();
+        inputDevice.reset();
+    }
+}
+
+void MidiInterfaceClass::setOutputDevice (int itemId)
+{
+    if (outputSelector == nullptr)
+        return;
+
+    outputSelector->setSelectedId (itemId, juce::sendNotificationAsync);
+    sendChangeMessage();
+    openOutputDevice (itemId);
+}
+
+void MidiInterfaceClass::setInputDevice (int itemId)
+{
+    if (inputSelector == nullptr)
+        return;
+
+    inputSelector->setSelectedId (itemId, juce::sendNotificationAsync);
+    sendChangeMessage();
+    openInputDevice (itemId);
+}
+
+bool MidiInterfaceClass::IsConnected()
+{
+    if (! hasOutputSelector && ! hasInputSelector)
+        return false;
+
+    return (! hasOutputSelector || outputDevice != nullptr)
+           && (! hasInputSelector || inputDevice != nullptr);
+}
+
+int MidiInterfaceClass::getHeight()
+{
+    return hasOutputSelector && hasInputSelector ? 100 : 50;
+}
+
+void MidiInterfaceClass::resized()
+{
+    // The captions follow their selectors by themselves.
+    auto top = selectorTop;
+
+    for (auto* selector : { outputSelector.get(), inputSelector.get() })
+    {
+        if (selector != nullptr)
+        {
+            selector->setBounds (0, top, juce::Component::getWidth(), selectorHeight);
+            top += selectorSpacing;
+        }
+    }
+}
+
+juce::int32 MidiInterfaceClass::Tx (void* bytes, unsigned long numBytes)
+{
+    // One call, one message, taken as it is: the caller hands over whole SysEx messages and paces them.
+    if (outputDevice != nullptr && numBytes > 0)
+        outputDevice->sendMessageNow (juce::MidiMessage (bytes, (int) numBytes, 0.0));
+
+    return 0;
+}
+
+juce::uint32 MidiInterfaceClass::Rx (void* destination, unsigned long capacity)
+{
+    if (inputDevice == nullptr)
+        return 0;
+
+    auto* out = static_cast<juce::uint8*> (destination);
+    auto readPos = rxReadPos.load (std::memory_order_relaxed);
+    juce::uint32 copied = 0;
+
+    while (copied < capacity)
+    {
+        if (readPos >= (juce::uint32) rxBufferSize)
+            readPos = 0;
+
+        if (readPos == rxWritePos.load (std::memory_order_acquire))
+            break;
+
+        out[copied++] = rxBuffer[readPos];
+        rxReadPos.store (++readPos, std::memory_order_release);
+    }
+
+    return copied;
+}
+
+void MidiInterfaceClass::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    const auto size = message.getRawDataSize();
+    auto writePos = rxWritePos.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < size; ++i)
+    {
+        const auto next = (writePos + 1) % (juce::uint32) rxBufferSize;
+
+        // Full: the writer must not overtake unread bytes, and must never wait for the reader.
+        if (next == rxReadPos.load (std::memory_order_acquire) % (juce::uint32) rxBufferSize)
+            return;
+
+        rxBuffer[writePos] = data[i];
+        writePos = next;
+        rxWritePos.store (writePos, std::memory_order_release);
+    }
+}

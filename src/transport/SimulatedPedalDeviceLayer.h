@@ -1,0 +1,37 @@
+#pragma once
+
+#include "MidiDeviceLayer.h"
+#include "SimulatedPedal.h"
+
+/**
+    Another layer's devices plus one more output, "Simulated pedal", listed after them.
+    Whatever is sent to that output goes to the pedal model, whose verdict the caller
+    reads from the pedal it handed in.
+
+    For the program with the pedal offered:
+        auto pedal = std::make_shared<SimulatedPedal>();
+        MidiInterfaceClass transport (true, false, SimulatedPedalDeviceLayer::onToolkitMidi (pedal));
+        ... upload ..., then pedal->getVerdict()
+*/
+class SimulatedPedalDeviceLayer final : public MidiDeviceLayer
+{
+public:
+    SimulatedPedalDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToExtend, std::shared_ptr<SimulatedPedal> pedalToOffer);
+
+    /** The toolkit's MIDI devices and then the simulated pedal. */
+    static std::unique_ptr<MidiDeviceLayer> onToolkitMidi (std::shared_ptr<SimulatedPedal> pedalToOffer);
+
+    static constexpr const char* deviceName = "Simulated pedal";
+    static constexpr const char* deviceIdentifier = "firmflow-simulated-pedal";
+
+    juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
+    juce::Array<juce::MidiDeviceInfo> getInputDevices() override;
+    std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override;
+    std::unique_ptr<InputDevice> openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback) override;
+
+private:
+    std::unique_ptr<MidiDeviceLayer> devices;
+    std::shared_ptr<SimulatedPedal> pedal;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulatedPedalDeviceLayer)
+};
