@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+/**
+    Every message box of the program goes through here. In the program a box shows modally
+    (the caller goes on when the user has dismissed it); while a test records, boxes are
+    collected instead, so no modal loop runs. Message thread only.
+*/
+class MessageBoxSeam final
+{
+public:
+    struct Box
+    {
+        juce::MessageBoxIconType icon;
+        juce::String title;
+        juce::String message;
+    };
+
+    /** Shows the box with the toolkit's default button, or records it. */
+    static void show (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+
+    static void startRecording();
+    static void stopRecording();
+
+    /** The boxes shown since recording started. */
+    static std::vector<Box> recorded();
+
+private:
+    MessageBoxSeam() = delete;
+};
