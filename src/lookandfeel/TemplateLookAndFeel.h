@@ -1,0 +1,207 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    The program's look-and-feel: a white and translucent-grey colour scheme, widgets drawn
+    as glossy glass shapes, and document windows with a shaded title bar and glass buttons.
+
+    The updater panel owns one, makes it the toolkit's default with
+    juce::LookAndFeel::setDefaultLookAndFeel and hands it back (nullptr) before deleting it.
+
+    Title-bar colour: the toolkit's document window has none of its own, so each window
+    carries it as a colour of ours and the title bar shades from it down to the window's
+    background colour:
+
+        window.setColour (TemplateLookAndFeel::titleBarColourId, juce::Colour (0xff3273a1));
+
+    A window that sets nothing gets the default registered here (the same blue).
+
+    Combo boxes: the drop-down button is a lozenge in the box's ComboBox::buttonColourId,
+    which is transparent unless the box (or a caller of setColour on this object) sets it.
+
+    Everything here runs on the message thread; the object is read-only once built.
+*/
+class TemplateLookAndFeel : public juce::LookAndFeel_V2
+{
+public:
+    enum ColourIds
+    {
+        /** The colour at the top of a document window's title bar. */
+        titleBarColourId = 0x2f0a001
+    };
+
+    TemplateLookAndFeel();
+    ~TemplateLookAndFeel() override;
+
+    //==============================================================================
+    // Glass shapes. They keep no state and leave the context's fill as they set it last.
+
+    /** A glossy oblong (text buttons, the combo box's button, the progress fill); a flat side has square corners. */
+    static void drawGlassLozenge (juce::Graphics&,
+                                  float x,
+                                  float y,
+                                  float width,
+                                  float height,
+                                  const juce::Colour&,
+                                  float outlineThickness,
+                                  bool flatOnLeft,
+                                  bool flatOnRight,
+                                  bool flatOnTop,
+                                  bool flatOnBottom);
+
+    /** A glossy ball (window buttons, tick boxes, slider thumbs). */
+    static void drawGlassSphere (juce::Graphics&,
+                                 float x,
+                                 float y,
+                                 float diameter,
+                                 const juce::Colour&,
+                                 float outlineThickness);
+
+    /** A flatter shape with a light upper and a bluer lower half (bar sliders, menu bars). */
+    void drawShinyButtonShape (juce::Graphics&,
+                               float x,
+                               float y,
+                               float w,
+                               float h,
+                               float maxCornerSize,
+                               const juce::Colour& baseColour,
+                               float strokeWidth,
+                               bool flatOnLeft,
+                               bool flatOnRight,
+                               bool flatOnTop,
+                               bool flatOnBottom);
+
+    //==============================================================================
+    void drawButtonBackground (juce::Graphics&,
+                               juce::Button&,
+                               const juce::Colour& backgroundColour,
+                               bool isMouseOverButton,
+                               bool isButtonDown) override;
+
+    void drawTickBox (juce::Graphics&,
+                      juce::Component&,
+                      float x,
+                      float y,
+                      float w,
+                      float h,
+                      bool ticked,
+                      bool isEnabled,
+                      bool isMouseOverButton,
+                      bool isButtonDown) override;
+
+    /** The bar no longer fills its background nor draws its text itself: both are done here. */
+    void drawProgressBar (juce::Graphics&,
+                          juce::ProgressBar&,
+                          int width,
+                          int height,
+                          double progress,
+                          const juce::String& textToShow) override;
+
+    void drawScrollbarButton (juce::Graphics&,
+                              juce::ScrollBar&,
+                              int width,
+                              int height,
+                              int buttonDirection,
+                              bool isScrollbarVertical,
+                              bool isMouseOverButton,
+                              bool isButtonDown) override;
+
+    void drawScrollbar (juce::Graphics&,
+                        juce::ScrollBar&,
+                        int x,
+                        int y,
+                        int width,
+                        int height,
+                        bool isScrollbarVertical,
+                        int thumbStartPosition,
+                        int thumbSize,
+                        bool isMouseOver,
+                        bool isMouseDown) override;
+
+    juce::ImageEffectFilter* getScrollbarEffect() override;
+
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+
+    /** A combo box's drop-down list (the menu's target is the box) gets the list background, other menus the menu one. */
+    void drawPopupMenuBackgroundWithOptions (juce::Graphics&,
+                                             int width,
+                                             int height,
+                                             const juce::PopupMenu::Options&) override;
+
+    void drawMenuBarBackground (juce::Graphics&,
+                                int width,
+                                int height,
+                                bool isMouseOverBar,
+                                juce::MenuBarComponent&) override;
+
+    void drawComboBox (juce::Graphics&,
+                       int width,
+                       int height,
+                       bool isButtonDown,
+                       int buttonX,
+                       int buttonY,
+                       int buttonW,
+                       int buttonH,
+                       juce::ComboBox&) override;
+
+    /** The background of a combo box's drop-down list. */
+    void drawComboBoxPopupBackground (juce::Graphics&, int width, int height);
+
+    /** The font of a combo box's own text. */
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+    /** The font of menu items, among them the items of a combo box's drop-down list. */
+    juce::Font getPopupMenuFont() override;
+
+    void drawLinearSlider (juce::Graphics&,
+                           int x,
+                           int y,
+                           int width,
+                           int height,
+                           float sliderPos,
+                           float minSliderPos,
+                           float maxSliderPos,
+                           juce::Slider::SliderStyle,
+                           juce::Slider&) override;
+
+    int getSliderThumbRadius (juce::Slider&) override;
+    juce::Button* createSliderButton (juce::Slider&, bool isIncrement) override;
+    juce::ImageEffectFilter* getSliderEffect (juce::Slider&) override;
+
+    void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+
+    //==============================================================================
+    void drawDocumentWindowTitleBar (juce::DocumentWindow&,
+                                     juce::Graphics&,
+                                     int w,
+                                     int h,
+                                     int titleSpaceX,
+                                     int titleSpaceW,
+                                     const juce::Image* icon,
+                                     bool drawTitleTextOnLeft) override;
+
+    /** A GlassWindowButton for DocumentWindow::minimiseButton, maximiseButton and closeButton; null otherwise. */
+    juce::Button* createDocumentWindowButton (int buttonType) override;
+
+    void positionDocumentWindowButtons (juce::DocumentWindow&,
+                                        int titleBarX,
+                                        int titleBarY,
+                                        int titleBarW,
+                                        int titleBarH,
+                                        juce::Button* minimiseButton,
+                                        juce::Button* maximiseButton,
+                                        juce::Button* closeButton,
+                                        bool positionTitleBarButtonsOnLeft) override;
+
+private:
+    void drawStripedMenuBackground (juce::Graphics&, int width, int height, juce::Colour background, juce::Colour text);
+
+    const juce::Colour minimiseButtonColour { 0xffeff2f3 };
+    const juce::Colour maximiseButtonColour { 0xff9299a5 };
+    const juce::Colour closeButtonColour { 0xff3273a1 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateLookAndFeel)
+};
