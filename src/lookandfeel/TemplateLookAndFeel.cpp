@@ -624,12 +624,10 @@ void TemplateLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, i
 }
 
 //==============================================================================
-void TemplateLookAndFeel::drawStripedMenuBackground (juce::Graphics& g,
-                                                     int width,
-                                                     int height,
-                                                     juce::Colour background,
-                                                     juce::Colour text)
+void TemplateLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
+    const auto background = findColour (juce::PopupMenu::backgroundColourId);
+
     g.fillAll (background);
 
     // A faint light-blue stripe on every third pixel row.
@@ -638,27 +636,14 @@ void TemplateLookAndFeel::drawStripedMenuBackground (juce::Graphics& g,
     for (int y = 0; y < height; y += 3)
         g.fillRect (0, y, width, 1);
 
-    g.setColour (text.withAlpha (0.6f));
+    g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.6f));
     g.drawRect (0, 0, width, height);
-}
-
-void TemplateLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
-{
-    drawStripedMenuBackground (g,
-                               width,
-                               height,
-                               findColour (juce::PopupMenu::backgroundColourId),
-                               findColour (juce::PopupMenu::textColourId));
 }
 
 void TemplateLookAndFeel::drawComboBoxPopupBackground (juce::Graphics& g, int width, int height)
 {
-    // The drop-down list is a popup menu, so it shares the menu's colour ids.
-    drawStripedMenuBackground (g,
-                               width,
-                               height,
-                               findColour (juce::PopupMenu::backgroundColourId),
-                               findColour (juce::PopupMenu::textColourId));
+    // The drop-down list is a popup menu here, with the menu's colour ids, so it looks the same.
+    drawPopupMenuBackground (g, width, height);
 }
 
 void TemplateLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g,

@@ -197,8 +197,6 @@ public:
                                         bool positionTitleBarButtonsOnLeft) override;
 
 private:
-    void drawStripedMenuBackground (juce::Graphics&, int width, int height, juce::Colour background, juce::Colour text);
-
     const juce::Colour minimiseButtonColour { 0xffeff2f3 };
     const juce::Colour maximiseButtonColour { 0xff9299a5 };
     const juce::Colour closeButtonColour { 0xff3273a1 };
