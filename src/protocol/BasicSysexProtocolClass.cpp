@@ -1,0 +1,153 @@
+#include "BasicSysexProtocolClass.h"
+#include "firmware/SysexImageWalk.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <thread>
+
+bool autoupdate = false;
+
+namespace
+{
+// The pacing wait sleeps on the thread's event until this close to its end, then in
+// steps no longer than this, so that it ends promptly without spinning.
+constexpr auto finalStep = std::chrono::milliseconds (2);
+constexpr auto shortestStep = std::chrono::microseconds (100);
+} // namespace
+
+BasicSysexProtocolClass::BasicSysexProtocolClass (InterfaceBaseClass* transportToUse, FirmwareBaseClass* firmwareToUse)
+    : ProtocolBaseClass (transportToUse, firmwareToUse)
+{
+    // The panel holds the protocol by this pointer and recognises its messages by it.
+    source = this;
+}
+
+BasicSysexProtocolClass::~BasicSysexProtocolClass()
+{
+    stopThread (2000);
+}
+
+void BasicSysexProtocolClass::Upload()
+{
+    if (! isThreadRunning())
+    {
+        {
+            const juce::ScopedLock sl (progressLock);
+            uploadProgress = 0.0;
+            setProgress (0.0);
+        }
+
+        startThread();
+        return;
+    }
+
+    const juce::ScopedLock sl (progressLock);
+
+    if (uploadProgress == 1.0)
+    {
+        uploadProgress = 0.0;
+        setProgress (0.0);
+    }
+}
+
+void BasicSysexProtocolClass::run()
+{
+    const auto imageSize = (juce::uint32) firmware->getSize();
+    readPtr = firmware->getCodePtr();
+
+    // Sending only whole messages that lie back to back is what lets the pass below end;
+    // anything else is refused before a single byte goes out.
+    if (! SysexImageWalk (readPtr, imageSize).isWhole())
+    {
+        setProgressText (damagedText);
+        setTransportEnabled (true);
+        return;
+    }
+
+    const auto* const imageEnd = readPtr + imageSize;
+    auto* messageStart = readPtr;
+
+    setProgressText (uploadingText);
+
+    juce::uint32 bytesSent = 0;
+    double passProgress;
+    {
+        const juce::ScopedLock sl (progressLock);
+        passProgress = uploadProgress;
+    }
+
+    while (passProgress != 1.0 && ! threadShouldExit())
+    {
+        if (! setTransportEnabled (false))
+            return;
+
+        // The image was found whole, so a message starts here and ends before imageEnd.
+        jassert (*messageStart == SysexImageWalk::messageStart);
+        juce::uint32 length = 0;
+
+        do
+            ++length;
+        while (*readPtr++ != SysexImageWalk::messageEnd && readPtr < imageEnd);
+
+        sendTime = NBTimeGet();
+        const auto handedOver = Clock::now();
+        transport->Tx (const_cast<juce::uint8*> (messageStart), length);
+
+        waitAfterMessage (pacingMs (length), handedOver);
+
+        if (threadShouldExit())
+            return;
+
+        messageStart = readPtr;
+        bytesSent += length;
+        passProgress = (double) bytesSent / (double) imageSize;
+
+        // Gives up the broadcast when the thread is asked to exit meanwhile; the loop test then ends the pass.
+        setProgress (passProgress);
+
+        const juce::ScopedLock sl (progressLock);
+        uploadProgress = passProgress;
+    }
+
+    if (threadShouldExit())
+        return;
+
+    setProgressText (completedText);
+    readPtr = firmware->getCodePtr();
+
+    if (! setTransportEnabled (true))
+        return;
+
+    if (autoupdate)
+        requestQuit();
+}
+
+void BasicSysexProtocolClass::waitAfterMessage (juce::uint32 ms, Clock::time_point handedOver)
+{
+    // The millisecond tick alone could let a message leave up to a tick early, measured
+    // with a fine clock; counting the same wait on a fine clock as well closes that gap.
+    const auto deadline = handedOver + std::chrono::milliseconds (ms);
+
+    while (! threadShouldExit())
+    {
+        const auto left = deadline - Clock::now();
+
+        if (left <= Clock::duration::zero() && NBTimeElapsed (sendTime) >= ms)
+            return;
+
+        if (left > 2 * finalStep)
+            wait ((int) (std::chrono::duration_cast<std::chrono::milliseconds> (left) - finalStep).count());
+        else
+            std::this_thread::sleep_for (std::clamp<Clock::duration> (left, shortestStep, finalStep));
+    }
+}
+
+void BasicSysexProtocolClass::requestQuit()
+{
+    juce::MessageManager::callAsync ([]
+                                     {
+                                         if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                             app->systemRequestedQuit();
+                                     });
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "NBTime.h"
+#include "ProtocolBaseClass.h"
+
+#include <chrono>
+
+/**
+    Build-time setting: when on, a protocol asks the application to quit after a
+    completed upload. Off; nothing changes it at run time.
+*/
+extern bool autoupdate;
+
+/**
+    The upload the updater uses: streams the image one System Exclusive message at a
+    time, each whole message in one Tx as a pointer into the image, and waits after each
+    for length / 3 + 10 ms, counted from just before the hand-over. The transport is kept
+    disabled while the stream runs.
+
+    Before it sends anything the thread checks that the image is a run of whole messages;
+    a damaged image is not sent at all.
+
+    The constructor, the destructor and Upload run on the message thread; run() on the
+    protocol's thread.
+*/
+class BasicSysexProtocolClass final : public ProtocolBaseClass,
+                                      public NBTime
+{
+public:
+    BasicSysexProtocolClass (InterfaceBaseClass* transport, FirmwareBaseClass* firmware);
+    ~BasicSysexProtocolClass() override;
+
+    void run() override;
+
+    /** Starts a pass when the thread is idle, re-arms a finished one; otherwise changes nothing. */
+    void Upload() override;
+
+    /** The wait after a message of this length, in milliseconds. */
+    static constexpr juce::uint32 pacingMs (juce::uint32 length) noexcept { return length / 3 + 10; }
+
+    static constexpr const char* uploadingText = "Uploading firmware";
+    static constexpr const char* completedText = "Update completed";
+    static constexpr const char* damagedText = "Firmware image is damaged";
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    /**
+        Returns once both the tick taken before the hand-over and a fine clock say that ms
+        have passed, or at once when the thread is asked to exit.
+    */
+    void waitAfterMessage (juce::uint32 ms, Clock::time_point handedOver);
+
+    /** Posts the quit request to the message thread, where the application object lives. */
+    static void requestQuit();
+
+    double uploadProgress = 0.0;       // guarded by progressLock
+    const juce::uint8* readPtr = nullptr; // upload thread only
+    juce::uint32 sendTime = 0;         // upload thread only
+    juce::CriticalSection progressLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ProgressClass.h"
+#include "firmware/FirmwareBaseClass.h"
+#include "transport/InterfaceBaseClass.h"
+
+/**
+    The common base of the upload protocols: a thread named "Protocol Thread" that walks
+    a firmware image and hands it to a transport, and the progress through which it
+    reports to the user.
+
+    The transport and the firmware record belong to the owner, who must destroy the
+    protocol (and so stop its thread) before either of them.
+
+    The constructor, the destructor and Upload run on the message thread; run() on the
+    protocol's own thread.
+*/
+class ProtocolBaseClass : public juce::Thread,
+                          public ProgressClass
+{
+public:
+    /** The progress of a finished upload. */
+    static constexpr double Done = 1.0;
+
+    ProtocolBaseClass (InterfaceBaseClass* transport, FirmwareBaseClass* firmware);
+    ~ProtocolBaseClass() override;
+
+    /**
+        Starts the thread with the progress reset to 0.0, or, while it runs, resets a
+        finished progress to 0.0; a call while an upload is under way changes nothing.
+    */
+    virtual void Upload();
+
+protected:
+    /**
+        Enables or disables the transport under the message-manager lock. Run on the
+        protocol's thread; gives up the wait for the lock when the thread is asked to
+        exit and returns false with nothing changed.
+    */
+    bool setTransportEnabled (bool shouldBeEnabled);
+
+    InterfaceBaseClass* transport;
+    FirmwareBaseClass* firmware;
+
+private:
+    /** Lets an exit request alone (without stopThread's notify) end a wait() at once. */
+    struct ExitWaker final : public juce::Thread::Listener
+    {
+        explicit ExitWaker (juce::Thread& t) : thread (t) {}
+        void exitSignalSent() override { thread.notify(); }
+        juce::Thread& thread;
+    };
+
+    ExitWaker exitWaker { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProtocolBaseClass)
+};
