@@ -1,0 +1,206 @@
+#include "ContentComp.h"
+
+#include "MessageBoxSeam.h"
+#include "ZarnHelpWindowClass.h"
+#include "firmware/ZarnVibratoFirmwareClass.h"
+#include "protocol/BasicSysexProtocolClass.h"
+#include "transport/MidiInterfaceClass.h"
+#include "transport/SimulatedPedalDeviceLayer.h"
+
+namespace
+{
+const juce::String productName ("Sofrex Vibrato");
+const juce::String progressPrefix ("Update progress: ");
+} // namespace
+
+ContentComp::ContentComp (MainWindow* owner, juce::String commandLine)
+    : ownerWindow (owner)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    helpWindow = new ZarnHelpWindowClass();
+
+    if (juce::StringArray::fromTokens (commandLine, true).contains ("--simulate"))
+    {
+        simulatedPedal = std::make_shared<SimulatedPedal>();
+        transport = new MidiInterfaceClass (true, false, SimulatedPedalDeviceLayer::onToolkitMidi (simulatedPedal));
+    }
+    else
+    {
+        transport = new MidiInterfaceClass (true, false);
+    }
+
+    firmware = new ZarnVibratoFirmwareClass();
+    firmware->setProduct (productName);
+
+    protocol = new BasicSysexProtocolClass (transport, firmware);
+    addAndMakeVisible (transport);
+
+    protocol->addChangeListener (this);
+    transport->addChangeListener (this);
+
+    infoLabel = new juce::Label (juce::String(),
+                                 "This software updater will update your " + firmware->getProduct()
+                                     + " firmware to version " + firmware->getVersionWithRevision());
+    addAndMakeVisible (infoLabel);
+
+    step1Label = new juce::Label (juce::String(), "STEP1");
+    addAndMakeVisible (step1Label);
+    step2Label = new juce::Label (juce::String(), "STEP2");
+    addAndMakeVisible (step2Label);
+
+    updateButton = new juce::TextButton ("update", "click here to update the product");
+    addAndMakeVisible (updateButton);
+    updateButton->addListener (this);
+    updateButton->setConnectedEdges (juce::Button::ConnectedOnLeft);
+    setUpdateButtonState();
+
+    progress = 0.0;
+    progressBar = new juce::ProgressBar (progress);
+    addAndMakeVisible (progressBar);
+
+    progressLabel = new juce::Label (juce::String(), "Update progress:");
+    progressLabel->attachToComponent (progressBar, false);
+
+    helpButton = new juce::TextButton ("Help", "click here to get help");
+    addAndMakeVisible (helpButton);
+    helpButton->addListener (this);
+}
+
+ContentComp::~ContentComp()
+{
+    // Hand the default look-and-feel back while every widget still exists: windows on the
+    // desktop re-lay out their content when it changes, and the member must not be destroyed
+    // while the toolkit still holds it.
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+    // The upload thread uses the transport and the image: stop it before either goes.
+    if (protocol != nullptr)
+    {
+        delete protocol;
+        protocol = nullptr;
+    }
+
+    cancelPendingUpdate();
+    deleteAllChildren();
+
+    if (firmware != nullptr)
+    {
+        delete firmware;
+        firmware = nullptr;
+    }
+
+    if (helpWindow != nullptr)
+    {
+        delete helpWindow;
+        helpWindow = nullptr;
+    }
+}
+
+juce::DocumentWindow* ContentComp::getHelpWindow() const noexcept
+{
+    return helpWindow;
+}
+
+void ContentComp::resized()
+{
+    const auto w = getWidth();
+
+    infoLabel->setBounds (10, 15, w - 20, 50);
+    helpButton->setBounds (w - 104, 2, 94, 30);
+    step1Label->setBounds (10, infoLabel->getBottom() + 5, w - 20, 30);
+    transport->setBounds (10, step1Label->getBottom() + 5, w - 20, transport->getHeight());
+    step2Label->setBounds (10, transport->getBottom() + 10, w - 20, 30);
+    updateButton->setBounds (w - 104, step2Label->getBottom() + 20, 94, 30);
+    progressBar->setBounds (10, step2Label->getBottom() + 20, w - 114, 30);
+
+    helpWindow->centreWithSize (550, 400);
+}
+
+void ContentComp::buttonClicked (juce::Button* button)
+{
+    if (button == updateButton)
+    {
+        if (transport->IsConnected())
+        {
+            progress = 0.0;
+            protocol->Upload();
+            updateButton->setEnabled (false);
+        }
+        else
+        {
+            MessageBoxSeam::show (juce::MessageBoxIconType::WarningIcon, juce::String(), "Please select an output device:");
+        }
+    }
+    else if (button == helpButton)
+    {
+        helpWindow->setVisible (! helpWindow->isVisible());
+        helpWindow->centreWithSize (550, 400);
+    }
+}
+
+void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* broadcaster)
+{
+    // The toolkit names the broadcaster base; the panel knows the transport as a transport.
+    if (broadcaster == transport)
+        changeListenerCallback (static_cast<void*> (transport));
+    else
+        changeListenerCallback (static_cast<void*> (broadcaster));
+}
+
+void ContentComp::changeListenerCallback (void* object)
+{
+    if (object == transport)
+        transportChanged();
+    else if (object == protocol)
+        protocolChanged();
+
+    repaint();
+}
+
+void ContentComp::transportChanged()
+{
+    const auto uploading = progress != 0.0 && progress != ProtocolBaseClass::Done;
+    transport->setEnabled (! (uploading && transport->isEnabled()));
+    setUpdateButtonState();
+}
+
+void ContentComp::protocolChanged()
+{
+    const auto shown = protocol->getProgress();
+
+    // The progress bar reads `progress` from its timer on the message thread; a callback
+    // on the upload thread hands the value over there.
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        progress = shown;
+    else
+        triggerAsyncUpdate();
+
+    if (shown == ProtocolBaseClass::Done)
+    {
+        updateButton->setEnabled (true);
+        transport->setEnabled (true);
+    }
+
+    const auto text = protocol->getProgressText();
+    progressLabel->setText (progressPrefix + text, juce::dontSendNotification);
+
+    // An image that failed its check was never sent: the user may try again.
+    if (text == BasicSysexProtocolClass::damagedText)
+        setUpdateButtonState();
+}
+
+void ContentComp::handleAsyncUpdate()
+{
+    progress = protocol->getProgress();
+}
+
+void ContentComp::setUpdateButtonState()
+{
+    const auto connected = transport->IsConnected();
+    const auto colour = juce::Colour (connected ? enabledButtonArgb : disabledButtonArgb);
+
+    updateButton->setEnabled (connected);
+    updateButton->setColour (juce::TextButton::buttonColourId, colour);
+    updateButton->setColour (juce::TextButton::buttonOnColourId, colour);
+}

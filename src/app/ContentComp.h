@@ -1,0 +1,91 @@
+#pragma once
+
+#include "lookandfeel/TemplateLookAndFeel.h"
+#include "protocol/SourceChangeBroadcaster.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class MainWindow;
+class ZarnHelpWindowClass;
+class InterfaceBaseClass;
+class ProtocolBaseClass;
+class FirmwareBaseClass;
+class SimulatedPedal;
+
+/**
+    The updater panel: builds the look-and-feel, the help window, the MIDI transport, the
+    firmware image and the upload protocol, lays out the widgets and follows the transport
+    and the protocol.
+
+    Everything runs on the message thread, except the protocol's progress callbacks, which
+    run on the upload thread while it holds the message-manager lock.
+*/
+class ContentComp final : public juce::Component,
+                          public juce::Button::Listener,
+                          public juce::ChangeListener,
+                          public SourceChangeBroadcaster::Listener,
+                          private juce::AsyncUpdater
+{
+public:
+    /** The command line may hold --simulate, which also offers the simulated pedal. */
+    ContentComp (MainWindow* ownerWindow, juce::String commandLine);
+    ~ContentComp() override;
+
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+
+    /** The transport's broadcasts; forwarded with the transport as the changed object. */
+    void changeListenerCallback (juce::ChangeBroadcaster* broadcaster) override;
+
+    /** A change message naming object: the transport or the protocol. */
+    void changeListenerCallback (void* object) override;
+
+    FirmwareBaseClass* getFirmware() const noexcept { return firmware; }
+
+    /** The upload protocol; the main window stops its thread when it closes. */
+    ProtocolBaseClass* protocol = nullptr;
+
+    static constexpr juce::uint32 enabledButtonArgb = 0xff7ebf7e;  // green, brighter by 0.99
+    static constexpr juce::uint32 disabledButtonArgb = 0xffff7e7e; // red, brighter by 0.99
+
+    /** The panel's widgets, for tests and screenshots. */
+    juce::TextButton* getUpdateButton() const noexcept { return updateButton; }
+    juce::TextButton* getHelpButton() const noexcept { return helpButton; }
+    juce::ProgressBar* getProgressBar() const noexcept { return progressBar; }
+    juce::Label* getProgressLabel() const noexcept { return progressLabel; }
+    juce::Label* getInfoLabel() const noexcept { return infoLabel; }
+    juce::Label* getStep1Label() const noexcept { return step1Label; }
+    juce::Label* getStep2Label() const noexcept { return step2Label; }
+    InterfaceBaseClass* getTransport() const noexcept { return transport; }
+    juce::DocumentWindow* getHelpWindow() const noexcept;
+    double getShownProgress() const noexcept { return progress; }
+
+    /** The simulated pedal offered with --simulate, or null. */
+    std::shared_ptr<SimulatedPedal> getSimulatedPedal() const { return simulatedPedal; }
+
+private:
+    void setUpdateButtonState();
+    void transportChanged();
+    void protocolChanged();
+    void handleAsyncUpdate() override;
+
+    ZarnHelpWindowClass* helpWindow = nullptr;
+    MainWindow* ownerWindow = nullptr;
+    InterfaceBaseClass* transport = nullptr;
+    juce::TextButton* updateButton = nullptr;
+    juce::ProgressBar* progressBar = nullptr;
+    juce::Label* progressLabel = nullptr;
+    double progress = 0.0; // read by the progress bar's timer; written on the message thread only
+    juce::TextButton* helpButton = nullptr;
+    juce::Label* infoLabel = nullptr;
+    juce::Label* step1Label = nullptr;
+    juce::Label* step2Label = nullptr;
+    FirmwareBaseClass* firmware = nullptr;
+    std::shared_ptr<SimulatedPedal> simulatedPedal;
+    TemplateLookAndFeel lookAndFeel;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComp)
+};

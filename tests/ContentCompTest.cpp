@@ -1,0 +1,233 @@
+#include "app/ContentComp.h"
+#include "app/MessageBoxSeam.h"
+#include "app/ZarnHelpWindowContentComp.h"
+#include "protocol/BasicSysexProtocolClass.h"
+#include "support/MessageLoop.h"
+#include "transport/InterfaceBaseClass.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A panel as the main window holds it, with the simulated pedal offered (item id 1: no real ports here). */
+class ContentCompTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessageBoxSeam::startRecording();
+        panel = std::make_unique<ContentComp> (nullptr, "--simulate");
+        panel->setSize (650, 374);
+        pumpMessages();
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        MessageBoxSeam::stopRecording();
+    }
+
+    void choosePedal()
+    {
+        panel->getTransport()->setOutputDevice (pedalItemId);
+        pumpMessages();
+    }
+
+    void broadcastFromTransport()
+    {
+        panel->getTransport()->sendChangeMessage();
+        pumpMessages();
+    }
+
+    juce::Colour updateButtonColour() const
+    {
+        return panel->getUpdateButton()->findColour (juce::TextButton::buttonColourId);
+    }
+
+    static constexpr int pedalItemId = 1;
+    std::unique_ptr<ContentComp> panel;
+};
+} // namespace
+
+TEST_F (ContentCompTest, LaysOutTheRowsAndTheTexts)
+{
+    const auto w = panel->getWidth();
+
+    struct Row
+    {
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+    };
+
+    for (auto row : { Row { panel->getInfoLabel(), { 10, 15, w - 20, 50 } },
+                      Row { panel->getHelpButton(), { w - 104, 2, 94, 30 } },
+                      Row { panel->getStep1Label(), { 10, 70, w - 20, 30 } },
+                      Row { panel->getTransport(), { 10, 105, w - 20, 50 } },
+                      Row { panel->getStep2Label(), { 10, 165, w - 20, 30 } },
+                      Row { panel->getUpdateButton(), { w - 104, 215, 94, 30 } },
+                      Row { panel->getProgressBar(), { 10, 215, w - 114, 30 } } })
+        EXPECT_EQ (row.component->getBounds(), row.bounds) << row.component->getName();
+
+    EXPECT_EQ (panel->getProgressBar()->getRight(), panel->getUpdateButton()->getX());
+    EXPECT_EQ (panel->getProgressLabel()->getBottom(), panel->getProgressBar()->getY());
+    EXPECT_EQ (panel->getProgressLabel()->getWidth(), panel->getProgressBar()->getWidth());
+
+    EXPECT_EQ (panel->getInfoLabel()->getText(),
+               "This software updater will update your Sofrex Vibrato firmware to version 1.0.05 - R1806");
+    EXPECT_EQ (panel->getStep1Label()->getText(), "STEP1");
+    EXPECT_EQ (panel->getStep2Label()->getText(), "STEP2");
+    EXPECT_EQ (panel->getProgressLabel()->getText(), "Update progress:");
+    EXPECT_EQ (panel->getUpdateButton()->getButtonText(), "update");
+    EXPECT_EQ (panel->getUpdateButton()->getTooltip(), "click here to update the product");
+    EXPECT_EQ (panel->getHelpButton()->getButtonText(), "Help");
+    EXPECT_EQ (panel->getHelpButton()->getTooltip(), "click here to get help");
+    EXPECT_EQ (panel->getUpdateButton()->getConnectedEdgeFlags(), juce::Button::ConnectedOnLeft);
+    EXPECT_EQ (panel->getFirmware()->getProduct(), "Sofrex Vibrato");
+}
+
+TEST_F (ContentCompTest, UpdateButtonIsRedAndDisabledUntilAPortIsChosen)
+{
+    EXPECT_FALSE (panel->getUpdateButton()->isEnabled());
+    EXPECT_EQ (updateButtonColour(), juce::Colour (0xffff7e7e));
+    EXPECT_EQ (juce::Colours::red.brighter (0.99f), juce::Colour (0xffff7e7e));
+
+    choosePedal();
+    EXPECT_TRUE (panel->getUpdateButton()->isEnabled());
+    EXPECT_EQ (updateButtonColour(), juce::Colour (0xff7ebf7e));
+    EXPECT_EQ (panel->getUpdateButton()->findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xff7ebf7e));
+    EXPECT_EQ (juce::Colours::green.brighter (0.99f), juce::Colour (0xff7ebf7e));
+
+    panel->getTransport()->setOutputDevice (2); // "(Disconnected)" after one device
+    pumpMessages();
+    EXPECT_FALSE (panel->getUpdateButton()->isEnabled());
+    EXPECT_EQ (updateButtonColour(), juce::Colour (0xffff7e7e));
+}
+
+TEST_F (ContentCompTest, UpdateWithoutAPortShowsTheWarningAndChangesNothing)
+{
+    panel->getUpdateButton()->setEnabled (true); // the only way to press it without a port
+    panel->buttonClicked (panel->getUpdateButton());
+    pumpMessages();
+
+    const auto boxes = MessageBoxSeam::recorded();
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (boxes[0].title, "");
+    EXPECT_EQ (boxes[0].message, "Please select an output device:");
+
+    EXPECT_TRUE (panel->getUpdateButton()->isEnabled());
+    EXPECT_FALSE (panel->protocol->isThreadRunning());
+    EXPECT_EQ (panel->getProgressLabel()->getText(), "Update progress:");
+}
+
+TEST_F (ContentCompTest, ATransportBroadcastDisablesAnEnabledTransportOnlyWhileProgressIsUnderWay)
+{
+    choosePedal();
+    auto* transport = panel->getTransport();
+
+    struct Case
+    {
+        double progress;
+        bool enabledBefore, enabledAfter;
+    };
+
+    for (auto c : { Case { 0.0, true, true }, Case { 0.0, false, true },
+                    Case { 0.5, true, false }, Case { 0.5, false, true },
+                    Case { 1.0, true, true }, Case { 1.0, false, true } })
+    {
+        panel->protocol->setProgress (c.progress); // reaches the panel at once, on this thread
+        ASSERT_EQ (panel->getShownProgress(), c.progress);
+        transport->setEnabled (c.enabledBefore);
+        broadcastFromTransport();
+        EXPECT_EQ (transport->isEnabled(), c.enabledAfter) << c.progress << " " << c.enabledBefore;
+        EXPECT_TRUE (panel->getUpdateButton()->isEnabled()); // from IsConnected
+    }
+}
+
+TEST_F (ContentCompTest, ReachingDoneEnablesTheButtonAndTransportWithoutTouchingTheColour)
+{
+    panel->getTransport()->setEnabled (false);
+    panel->protocol->setProgress (0.5);
+    EXPECT_FALSE (panel->getUpdateButton()->isEnabled());
+
+    panel->protocol->setProgress (ProtocolBaseClass::Done);
+    EXPECT_TRUE (panel->getUpdateButton()->isEnabled()); // though no port is open
+    EXPECT_TRUE (panel->getTransport()->isEnabled());
+    EXPECT_EQ (updateButtonColour(), juce::Colour (0xffff7e7e));
+    EXPECT_EQ (panel->getProgressLabel()->getText(), "Update progress: ");
+}
+
+TEST_F (ContentCompTest, HelpButtonAlternatesAndRecentresTheHelpWindow)
+{
+    auto* help = panel->getHelpWindow();
+    ASSERT_NE (help, nullptr);
+    EXPECT_FALSE (help->isVisible());
+    EXPECT_EQ (help->getWidth(), 550); // sized with every layout, while hidden
+    EXPECT_EQ (help->getHeight(), 400);
+
+    panel->buttonClicked (panel->getHelpButton());
+    EXPECT_TRUE (help->isVisible());
+
+    help->setBounds (5, 5, 300, 200); // the user moves and shrinks it
+    panel->buttonClicked (panel->getHelpButton());
+    EXPECT_FALSE (help->isVisible());
+    EXPECT_EQ (help->getBounds().getWidth(), 550);
+
+    panel->buttonClicked (panel->getHelpButton());
+    EXPECT_TRUE (help->isVisible());
+    EXPECT_EQ (help->getBounds().getCentre(), help->getParentMonitorArea().getCentre());
+
+    help->closeButtonPressed();
+    EXPECT_FALSE (help->isVisible());
+    panel->buttonClicked (panel->getHelpButton());
+    EXPECT_TRUE (help->isVisible()); // the same window again
+    EXPECT_EQ (help->getName(), "Firmware Update Help");
+    panel->buttonClicked (panel->getHelpButton());
+}
+
+TEST (HelpWindowText, IsTheProcedureByteForByte)
+{
+    const juce::String expected =
+        "Firmware Update Procedure. \n"
+        "The procedure requires a PC or Mac with a standard USB Interface and a 9V/100mA DC power supply. \n"
+        "\n"
+        "Do following steps before you start the firmware update application on your PC or Mac: \n"
+        " 1. Unplug all cables from the pedal. \n"
+        " 2. Remove the battery. \n"
+        " 3. Connect the pedal to a PC or Mac with the USB cable. \n"
+        " 4. Press and hold the footswitch on the pedal. \n"
+        " 5. Insert a DC plug with 9V/100mA power supply. \n"
+        " 6. Check that the LED on the pedal turns on with green light. \n"
+        " 7. Release the footswitch. \n"
+        "\n"
+        "Now your PC or Mac will recognize the pedal which is ready to receive a new firmware: \n"
+        " 8. Launch the firmware update application. \n"
+        " 9. (STEP1) Select the pedal in the combo box (see note). \n"
+        "10. (STEP2) Press the update button when it turns green. \n"
+        "11. Wait for the progress bar to reach 100% and for the pedal to automatically restart. \n"
+        "\n"
+        "Note: You should select \"USB Audio Device\", if you use Windows XP.\n"
+        "\n"
+        "\n"
+        "Trouble Shooting:\n"
+        " - Please quit any MIDI related application on your PC or Mac.\n";
+
+    EXPECT_EQ (Zarninstructions, expected);
+    EXPECT_EQ (Zarninstructions.length(), 1019);
+    EXPECT_EQ (juce::StringArray::fromLines (Zarninstructions).size(), 24); // 23 lines and the empty rest
+
+    ZarnHelpWindowContentComp content;
+    content.setSize (400, 300);
+    auto* editor = dynamic_cast<juce::TextEditor*> (content.getChildComponent (0));
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getText(), expected);
+    EXPECT_TRUE (editor->isReadOnly());
+    EXPECT_TRUE (editor->isMultiLine());
+    EXPECT_EQ (editor->getBounds(), content.getLocalBounds());
+
+    // Lines wrap at the editor's width, which follows the content's size.
+    const auto wideHeight = editor->getTextHeight();
+    content.setSize (150, 300);
+    EXPECT_EQ (editor->getWidth(), 150);
+    EXPECT_GT (editor->getTextHeight(), wideHeight);
+}
