@@ -1,0 +1,20 @@
+#include "Application.h"
+
+#include "MainWindow.h"
+
+void Application::initialise (const juce::String& commandLine)
+{
+    mainWindow = new MainWindow (commandLine);
+    mainWindow->centreWithSize (MainWindow::width, MainWindow::height);
+    mainWindow->setVisible (true);
+    mainWindow->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);
+}
+
+void Application::shutdown()
+{
+    if (mainWindow != nullptr)
+    {
+        delete mainWindow;
+        mainWindow = nullptr;
+    }
+}

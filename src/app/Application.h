@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MainWindow;
+
+/** The updater as a single-instance GUI application with one main window. */
+class Application final : public juce::JUCEApplication
+{
+public:
+    Application() = default;
+    ~Application() override = default;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+
+    const juce::String getApplicationName() override { return "Firmflow by Norbane"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return false; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    MainWindow* getMainWindow() const noexcept { return mainWindow; }
+
+private:
+    MainWindow* mainWindow = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Application)
+};
