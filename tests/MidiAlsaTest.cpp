@@ -1,0 +1,188 @@
+#include "firmware/PedalSysexFormat.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+/*
+    End to end on a real ALSA MIDI stack: the qemu guest from ../shared/tools/alsa-vm
+    runs our upload program from the build tree against its virtual port "VirMIDI 0-0",
+    whose far end (hw:0,0) a capture records with the kernel's arrival times.
+*/
+
+namespace
+{
+using Format = PedalSysexFormat;
+
+constexpr auto portName = "VirMIDI 0-0";
+constexpr auto portFarEnd = "hw:0,0";
+
+// Under emulation the guest's delivery varies by tens of milliseconds: the pacing itself
+// is checked precisely on the recording transport, here only to this margin.
+constexpr double vmToleranceMs = 30.0;
+
+juce::File toolsFolder()
+{
+    return juce::File (FIRMFLOW_SOURCE_DIR).getSiblingFile ("shared").getChildFile ("tools").getChildFile ("alsa-vm");
+}
+
+/** The command that uploads an image file to a port inside the guest. */
+juce::String uploadCommand (const juce::String& port, const juce::File& image)
+{
+    return juce::String (FIRMFLOW_ALSA_UPLOAD).quoted ('\'') + " --port " + port.quoted ('\'')
+           + " --file " + image.getFullPathName().quoted ('\'');
+}
+
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Run runProcess (const juce::StringArray& arguments, int timeoutMs)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (arguments))
+        return { -1, "could not start " + arguments[0] };
+
+    Run run;
+    run.output = process.readAllProcessOutput();
+
+    if (! process.waitForProcessToFinish (timeoutMs))
+    {
+        process.kill();
+        return { -1, run.output + "\n(timed out)" };
+    }
+
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+struct Arrival
+{
+    double ms;
+    int length;
+};
+
+/** midicap's log: "# ..." comments, then "arrival_ms length" per complete message. */
+std::vector<Arrival> readCaptureLog (const juce::File& log)
+{
+    std::vector<Arrival> arrivals;
+    juce::StringArray lines;
+    lines.addLines (log.loadFileAsString());
+
+    for (const auto& line : lines)
+    {
+        if (line.trim().isEmpty() || line.startsWith ("#"))
+            continue;
+
+        const auto fields = juce::StringArray::fromTokens (line, " \t", "");
+        arrivals.push_back ({ fields[0].getDoubleValue(), fields[1].getIntValue() });
+    }
+
+    return arrivals;
+}
+
+std::vector<int> messageLengths (const Format::Bytes& image)
+{
+    std::vector<int> lengths;
+    int length = 0;
+
+    for (auto byte : image)
+    {
+        ++length;
+
+        if (byte == Format::sysexEnd)
+        {
+            lengths.push_back (length);
+            length = 0;
+        }
+    }
+
+    return lengths;
+}
+
+double requiredWaitMs (int length)
+{
+    return (double) (length / 3 + 10);
+}
+} // namespace
+
+TEST (MidiTransportAlsa, UploadsAShortImageToAVirtualPortMessageByMessageAndPaced)
+{
+    const auto tools = toolsFolder();
+
+    if (! tools.isDirectory())
+        GTEST_SKIP() << "no qemu guest tools at " << tools.getFullPathName() << " (shared/ beside the checkout)";
+
+    // The tools folder may be shared read-only, and root passes the scripts' own writability test.
+    ::setenv ("ALSA_VM_CACHE", (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.cache/alsa-vm").toRawUTF8(), 0);
+
+    const auto built = runProcess ({ tools.getChildFile ("build-tools").getFullPathName() }, 120000);
+    ASSERT_EQ (built.exitCode, 0) << built.output;
+    const auto bin = juce::File (juce::StringArray::fromLines (built.output.trim()).strings.getLast().trim());
+    ASSERT_TRUE (bin.getChildFile ("midicap").existsAsFile()) << built.output;
+
+    const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-alsa", {});
+    ASSERT_TRUE (out.createDirectory());
+    const auto removeFolder = juce::ScopeGuard { [out]
+                                                 { out.deleteRecursively(); } };
+
+    const auto payload = Format::makeStandInPayload (4);
+    const auto image = Format::buildImage (payload, Format::placeholderManufacturerId);
+    const auto lengths = messageLengths (image);
+    const auto imageFile = out.getChildFile ("image.syx");
+    ASSERT_TRUE (imageFile.replaceWithData (image.data(), image.size()));
+
+    const auto capture = out.getChildFile ("capture.bin");
+    const auto captureLog = out.getChildFile ("capture.log");
+    const auto ready = out.getChildFile ("ready");
+    const auto path = [] (const juce::File& f)
+    { return f.getFullPathName().quoted ('\''); };
+
+    const auto command = path (bin.getChildFile ("midicap")) + " -r " + portFarEnd + " -o " + path (capture) + " -l " + path (captureLog)
+                         + " -n " + juce::String ((int) lengths.size()) + " -t 60 -R " + path (ready) + " & "
+                         + "while [ ! -e " + path (ready) + " ]; do sleep 0.05; done; "
+                         + uploadCommand (portName, imageFile) + "; upload=$?; "
+                         + "wait $!; capture=$?; echo \"upload $upload, capture $capture\"; "
+                         + "[ $upload -eq 0 ] && [ $capture -eq 0 ]";
+
+    const auto vm = runProcess ({ tools.getChildFile ("run").getFullPathName(), "-t", "300", "-w", out.getFullPathName(), "--", command }, 330000);
+    ASSERT_EQ (vm.exitCode, 0) << vm.output;
+
+    juce::MemoryBlock captured;
+    ASSERT_TRUE (capture.loadFileAsData (captured)) << vm.output;
+    EXPECT_EQ (captured, juce::MemoryBlock (image.data(), image.size())) << "captured " << captured.getSize() << " of " << image.size() << " bytes";
+
+    const auto arrivals = readCaptureLog (captureLog);
+    ASSERT_EQ (arrivals.size(), lengths.size()) << captureLog.loadFileAsString();
+
+    double requiredTotal = 0.0;
+    auto smallestSlack = std::numeric_limits<double>::max();
+    auto largestSlack = std::numeric_limits<double>::lowest();
+
+    for (size_t i = 0; i < arrivals.size(); ++i)
+    {
+        EXPECT_EQ (arrivals[i].length, lengths[i]) << "message " << i + 1;
+
+        if (i == 0)
+            continue;
+
+        const auto required = requiredWaitMs (lengths[i - 1]);
+        const auto slack = arrivals[i].ms - arrivals[i - 1].ms - required;
+        requiredTotal += required;
+        smallestSlack = std::min (smallestSlack, slack);
+        largestSlack = std::max (largestSlack, slack);
+        EXPECT_GE (slack, -vmToleranceMs) << "message " << i + 1 << " came too soon after the previous one";
+    }
+
+    std::cout << "captured " << captured.getSize() << " bytes in " << arrivals.size() << " messages over "
+              << arrivals.back().ms - arrivals.front().ms << " ms (" << requiredTotal << " ms required); "
+              << "arrival-gap slack " << smallestSlack << " .. " << largestSlack << " ms\n";
+    EXPECT_GE (arrivals.back().ms - arrivals.front().ms, requiredTotal - vmToleranceMs);
+}
