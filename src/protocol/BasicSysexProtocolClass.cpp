@@ -1,12 +1,8 @@
 #include "BasicSysexProtocolClass.h"
 #include "firmware/SysexImageWalk.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <algorithm>
 #include <thread>
-
-bool autoupdate = false;
 
 namespace
 {
@@ -141,13 +137,4 @@ void BasicSysexProtocolClass::waitAfterMessage (juce::uint32 ms, Clock::time_poi
         else
             std::this_thread::sleep_for (std::clamp<Clock::duration> (left, shortestStep, finalStep));
     }
-}
-
-void BasicSysexProtocolClass::requestQuit()
-{
-    juce::MessageManager::callAsync ([]
-                                     {
-                                         if (auto* app = juce::JUCEApplicationBase::getInstance())
-                                             app->systemRequestedQuit();
-                                     });
 }

@@ -6,12 +6,6 @@
 #include <chrono>
 
 /**
-    Build-time setting: when on, a protocol asks the application to quit after a
-    completed upload. Off; nothing changes it at run time.
-*/
-extern bool autoupdate;
-
-/**
     The upload the updater uses: streams the image one System Exclusive message at a
     time, each whole message in one Tx as a pointer into the image, and waits after each
     for length / 3 + 10 ms, counted from just before the hand-over. The transport is kept
@@ -50,9 +44,6 @@ private:
         have passed, or at once when the thread is asked to exit.
     */
     void waitAfterMessage (juce::uint32 ms, Clock::time_point handedOver);
-
-    /** Posts the quit request to the message thread, where the application object lives. */
-    static void requestQuit();
 
     double uploadProgress = 0.0;       // guarded by progressLock
     const juce::uint8* readPtr = nullptr; // upload thread only

@@ -1,5 +1,7 @@
 #include "ProtocolBaseClass.h"
 
+bool autoupdate = false;
+
 ProtocolBaseClass::ProtocolBaseClass (InterfaceBaseClass* transportToUse, FirmwareBaseClass* firmwareToUse)
     : juce::Thread ("Protocol Thread"),
       transport (transportToUse),
@@ -38,4 +40,13 @@ bool ProtocolBaseClass::setTransportEnabled (bool shouldBeEnabled)
 
     transport->setEnabled (shouldBeEnabled);
     return true;
+}
+
+void ProtocolBaseClass::requestQuit()
+{
+    juce::MessageManager::callAsync ([]
+                                     {
+                                         if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                             app->systemRequestedQuit();
+                                     });
 }

@@ -5,6 +5,13 @@
 #include "transport/InterfaceBaseClass.h"
 
 /**
+    Build-time setting: when on, a protocol asks the application to quit once it is done
+    (the SysEx upload after a completed upload, the chunk upload when its thread ends).
+    Off; nothing changes it at run time.
+*/
+extern bool autoupdate;
+
+/**
     The common base of the upload protocols: a thread named "Protocol Thread" that walks
     a firmware image and hands it to a transport, and the progress through which it
     reports to the user.
@@ -38,6 +45,9 @@ protected:
         exit and returns false with nothing changed.
     */
     bool setTransportEnabled (bool shouldBeEnabled);
+
+    /** Posts the quit request to the message thread, where the application object lives. Any thread. */
+    static void requestQuit();
 
     InterfaceBaseClass* transport;
     FirmwareBaseClass* firmware;
