@@ -1,4 +1,6 @@
 #include "transport/SimulatedPedal.h"
+#include "protocol/BasicSysexProtocolClass.h"
+#include "support/BytesFirmware.h"
 #include "support/FakeMidiDeviceLayer.h"
 #include "support/MessageLoop.h"
 #include "transport/MidiInterfaceClass.h"
@@ -234,4 +236,26 @@ TEST (SimulatedPedalDevice, OnTheToolkitsMidiComesAfterWhateverTheToolkitLists)
 
     EXPECT_EQ (selector->getItemText (selector->getNumItems() - 1), "Simulated pedal");
     EXPECT_EQ (selector->getItemId (selector->getNumItems() - 1), listed + 1);
+}
+
+TEST (SimulatedPedalUpload, AcceptsAShortImageSentByTheUploadEngineThroughTheTransport)
+{
+    auto pedal = std::make_shared<SimulatedPedal>();
+    auto transport = std::make_unique<MidiInterfaceClass> (true, false, std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<FakeMidiDeviceLayer> (juce::StringArray { "Pedal A" }, juce::StringArray {}), pedal));
+    transport->setOutputDevice (2);
+    pumpMessages();
+    ASSERT_TRUE (transport->IsConnected());
+
+    BytesFirmware firmware (Format::buildImage (Format::makeStandInPayload (3), Format::placeholderManufacturerId));
+    auto protocol = std::make_unique<BasicSysexProtocolClass> (transport.get(), &firmware);
+    protocol->Upload();
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    { return ! protocol->isThreadRunning(); },
+                                    10000));
+    protocol.reset();
+
+    const auto verdict = pedal->getVerdict();
+    EXPECT_TRUE (verdict.isAccepted()) << verdict.describe();
+    EXPECT_EQ (verdict.blocks, 3);
+    EXPECT_GE (verdict.milliseconds, 13 + 3 * 209 - 1);
 }
