@@ -1,4 +1,5 @@
 #include "lookandfeel/TemplateLookAndFeel.h"
+#include "support/GeometryExpectations.h"
 #include "support/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,6 @@ using Operation = RecordingGraphicsContext::Operation;
 
 namespace
 {
-void expectRect (juce::Rectangle<float> actual, juce::Rectangle<float> expected, float tolerance = 1.0e-3f)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getY(), expected.getY(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), tolerance) << actual.toString() << " vs " << expected.toString();
-}
-
 void expectPoint (juce::Point<float> actual, juce::Point<float> expected)
 {
     EXPECT_NEAR (actual.x, expected.x, 1.0e-4f) << actual.toString() << " vs " << expected.toString();

@@ -1,5 +1,6 @@
 #include "lookandfeel/TemplateLookAndFeel.h"
 #include "support/MessageLoop.h"
+#include "support/GeometryExpectations.h"
 #include "support/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,6 @@ using Operation = RecordingGraphicsContext::Operation;
 
 namespace
 {
-void expectRect (juce::Rectangle<float> actual, juce::Rectangle<float> expected, float tolerance = 1.0e-3f)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getY(), expected.getY(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), tolerance) << actual.toString() << " vs " << expected.toString();
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), tolerance) << actual.toString() << " vs " << expected.toString();
-}
-
 std::vector<Operation> pathFills (const RecordingGraphicsContext& context)
 {
     return context.ofKind (Kind::fillPath);
