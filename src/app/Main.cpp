@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "CommandLine.h"
 
 #include <iostream>
 
@@ -25,9 +26,19 @@ bool canOpenDisplay()
 
 int main (int argc, char* argv[])
 {
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    // The command forms need neither a display nor the single-instance lock.
+    if (const auto status = CommandLine::run (arguments))
+        return *status;
+
     if (! canOpenDisplay())
     {
-        std::cerr << "firmflow: no display to open the updater's window on (is DISPLAY set?)\n";
+        std::cerr << "firmflow: no display to open the updater's window on (is DISPLAY set?); "
+                     "firmflow --help shows the commands that need none\n";
         return 1;
     }
 

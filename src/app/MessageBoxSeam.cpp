@@ -1,8 +1,11 @@
 #include "MessageBoxSeam.h"
 
+#include <iostream>
+
 namespace
 {
 bool isRecording = false;
+bool isConsole = false;
 std::vector<MessageBoxSeam::Box> boxes;
 } // namespace
 
@@ -11,6 +14,13 @@ void MessageBoxSeam::show (juce::MessageBoxIconType icon, const juce::String& ti
     if (isRecording)
     {
         boxes.push_back ({ icon, title, message });
+        return;
+    }
+
+    if (isConsole)
+    {
+        const auto text = message.replace ("\n", " ").replace ("  ", " ").trim();
+        std::cerr << "firmflow: " << (title.isEmpty() ? text : title + ": " + text) << std::endl;
         return;
     }
 
@@ -27,6 +37,11 @@ void MessageBoxSeam::stopRecording()
 {
     isRecording = false;
     boxes.clear();
+}
+
+void MessageBoxSeam::useConsole()
+{
+    isConsole = true;
 }
 
 std::vector<MessageBoxSeam::Box> MessageBoxSeam::recorded()

@@ -7,7 +7,9 @@
 /**
     Every message box of the program goes through here. In the program a box shows modally
     (the caller goes on when the user has dismissed it); while a test records, boxes are
-    collected instead, so no modal loop runs. Message thread only.
+    collected instead, so no modal loop runs. The command forms run without a display, where
+    a box cannot show: in console mode its text goes to the error output instead.
+    Message thread only.
 */
 class MessageBoxSeam final
 {
@@ -24,6 +26,9 @@ public:
 
     static void startRecording();
     static void stopRecording();
+
+    /** From now on boxes are written to the error output, one line each ("title: message"). */
+    static void useConsole();
 
     /** The boxes shown since recording started. */
     static std::vector<Box> recorded();

@@ -1,0 +1,179 @@
+#include "CommandLine.h"
+
+#include "ExportCommand.h"
+#include "MessageBoxSeam.h"
+#include "PortsCommand.h"
+#include "UploadCommand.h"
+#include "VerifyCommand.h"
+
+#include <iostream>
+
+namespace
+{
+const char* const helpText = R"(Firmflow by Norbane 1.0: the firmware updater for the Sofrex Vibrato pedal.
+
+usage:
+  firmflow [--simulate] [--firmware FILE.syx]
+      the updater window; --simulate also offers the "Simulated pedal" port,
+      --firmware sends the image in FILE.syx instead of the built-in one
+  firmflow ports [--simulate]
+      the MIDI output ports, one a line: the id, a tab, the name
+  firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]
+      a whole update without a window, to the port with that id or name
+      (--simulate: to "Simulated pedal", which checks what it receives)
+  firmflow verify FILE.syx
+      checks an image file: whether it is fit to send, or what is wrong where
+  firmflow export FILE.syx
+      writes the built-in image to FILE.syx
+  firmflow --help | --version
+
+exit status: 0 done; 1 failed (nothing is sent of an image that fails the check,
+nor to a port that does not open); 2 a usage error or a port that is not listed;
+130 the upload was stopped with Ctrl-C (the pedal must then be updated again).
+)";
+
+/** The options of one form and whether it takes a file argument. */
+struct Form
+{
+    juce::StringArray flags;        // options without a value
+    juce::StringArray valueOptions; // options followed by a value
+    bool takesFile = false;
+};
+
+struct Parsed
+{
+    juce::String command;
+    juce::StringArray flags;
+    juce::StringPairArray values;
+    juce::StringArray files;
+    juce::String error; // a usage error, in a few words
+};
+
+Form formOf (const juce::String& command)
+{
+    if (command.isEmpty())
+        return { { "--simulate" }, { "--firmware" }, false };
+    if (command == "ports")
+        return { { "--simulate" }, {}, false };
+    if (command == "upload")
+        return { { "--simulate" }, { "--port", "--firmware" }, false };
+
+    return { {}, {}, true }; // verify, export
+}
+
+Parsed parse (const juce::StringArray& arguments)
+{
+    static const juce::StringArray commands { "ports", "upload", "verify", "export" };
+    Parsed parsed;
+    int i = 0;
+
+    if (! arguments.isEmpty() && ! arguments[0].startsWith ("-"))
+    {
+        parsed.command = arguments[i++];
+
+        if (! commands.contains (parsed.command))
+        {
+            parsed.error = "unknown command \"" + parsed.command + "\"";
+            return parsed;
+        }
+    }
+
+    const auto form = formOf (parsed.command);
+    const auto where = parsed.command.isEmpty() ? juce::String ("the window") : "firmflow " + parsed.command;
+    auto onlyFiles = false;
+
+    for (; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+
+        if (! onlyFiles && argument == "--")
+        {
+            onlyFiles = true;
+        }
+        else if (! onlyFiles && form.flags.contains (argument))
+        {
+            if (parsed.flags.contains (argument))
+                parsed.error = argument + " is given twice";
+
+            parsed.flags.add (argument);
+        }
+        else if (! onlyFiles && form.valueOptions.contains (argument))
+        {
+            const auto value = arguments[i + 1];
+
+            if (i + 1 >= arguments.size() || value.isEmpty() || value.startsWith ("--"))
+                parsed.error = argument + " needs a value";
+            else if (parsed.values.containsKey (argument))
+                parsed.error = argument + " is given twice";
+            else
+                parsed.values.set (argument, value);
+
+            ++i;
+        }
+        else if (! onlyFiles && argument.startsWith ("-") && argument != "-")
+        {
+            parsed.error = "unknown option " + argument + " for " + where;
+        }
+        else if (form.takesFile)
+        {
+            parsed.files.add (argument);
+        }
+        else
+        {
+            parsed.error = "unexpected argument \"" + argument + "\" for " + where;
+        }
+
+        if (parsed.error.isNotEmpty())
+            return parsed;
+    }
+
+    if (parsed.command == "upload" && ! parsed.values.containsKey ("--port"))
+        parsed.error = "firmflow upload needs --port ID|NAME, one of those firmflow ports lists";
+    else if (form.takesFile && parsed.files.size() != 1)
+        parsed.error = "firmflow " + parsed.command + " takes one file" + (parsed.files.isEmpty() ? "" : ", not " + juce::String (parsed.files.size()));
+
+    return parsed;
+}
+} // namespace
+
+std::optional<int> CommandLine::run (const juce::StringArray& arguments)
+{
+    if (arguments.contains ("--help") || arguments.contains ("-h"))
+    {
+        std::cout << helpText << std::flush;
+        return exitOk;
+    }
+
+    if (arguments.contains ("--version"))
+    {
+        std::cout << versionText << std::endl;
+        return exitOk;
+    }
+
+    const auto parsed = parse (arguments);
+
+    if (parsed.error.isNotEmpty())
+    {
+        std::cerr << "firmflow: " << parsed.error << " (firmflow --help shows the usage)" << std::endl;
+        return exitUsage;
+    }
+
+    if (parsed.command.isEmpty())
+        return std::nullopt;
+
+    // No display to show a box on: whatever would show one says it on the error output.
+    MessageBoxSeam::useConsole();
+
+    const auto simulate = parsed.flags.contains ("--simulate");
+
+    if (parsed.command == "ports")
+        return PortsCommand (simulate).run();
+
+    if (parsed.command == "upload")
+        return UploadCommand (parsed.values["--port"], parsed.values["--firmware"], simulate).run();
+
+    if (parsed.command == "verify")
+        return VerifyCommand (parsed.files[0]).run();
+
+    return ExportCommand (parsed.files[0]).run();
+}

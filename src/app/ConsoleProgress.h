@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <ostream>
+#include <vector>
+
+/**
+    The progress of an upload on the console. On a terminal a bar that redraws itself:
+    the percentage of the image's bytes sent, the messages sent and the time the pacing
+    still takes; elsewhere (a log, a pipe) the same figures as one line per 10 %.
+
+    Message thread; it only reads the count of messages sent that it is given.
+*/
+class ConsoleProgress final
+{
+public:
+    /** For an image of messages of these lengths, in the order they are sent. */
+    ConsoleProgress (std::ostream& out, bool onTerminal, const std::vector<size_t>& messageLengths);
+
+    /** Shows the progress after this many messages, if there is something new to show. */
+    void show (int messagesSent);
+
+    /** Ends the bar's line, so that what follows starts on a line of its own. */
+    void endLine();
+
+    /** Whether the standard output goes to a terminal, where a bar can redraw itself. */
+    static bool isStandardOutputATerminal();
+
+    /** "1:23" for 83,000 ms; whole seconds, rounded up. */
+    static juce::String formatTime (juce::int64 ms);
+
+    /** The pacing of the whole image, in milliseconds. */
+    juce::int64 getTotalMs() const noexcept { return totalMs; }
+
+    static constexpr int barWidth = 30;
+
+private:
+    juce::String describe (int messagesSent, int percent) const;
+
+    std::ostream& out;
+    const bool onTerminal;
+    std::vector<juce::int64> bytesAfter; // bytes sent once message i has gone
+    std::vector<juce::int64> msAfter;    // pacing done once message i has gone
+    juce::int64 totalMs = 0;
+
+    juce::String shownLine; // on a terminal: the bar as drawn
+    bool lineOpen = false;  // on a terminal: the cursor stands at the end of the bar
+    int shownTenth = 0;     // elsewhere: the last tenth a line was written for
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleProgress)
+};

@@ -1,0 +1,55 @@
+#include "CountingDeviceLayer.h"
+
+namespace
+{
+class CountingOutputDevice final : public MidiDeviceLayer::OutputDevice
+{
+public:
+    CountingOutputDevice (std::unique_ptr<MidiDeviceLayer::OutputDevice> deviceToCount, std::atomic<int>& countToRaise)
+        : device (std::move (deviceToCount))
+        , count (countToRaise)
+    {
+    }
+
+    void sendMessageNow (const juce::MidiMessage& message) override
+    {
+        device->sendMessageNow (message);
+        ++count;
+    }
+
+private:
+    std::unique_ptr<MidiDeviceLayer::OutputDevice> device;
+    std::atomic<int>& count;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CountingOutputDevice)
+};
+} // namespace
+
+CountingDeviceLayer::CountingDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToCount)
+    : devices (std::move (devicesToCount))
+{
+    jassert (devices != nullptr);
+}
+
+juce::Array<juce::MidiDeviceInfo> CountingDeviceLayer::getOutputDevices()
+{
+    return devices->getOutputDevices();
+}
+
+juce::Array<juce::MidiDeviceInfo> CountingDeviceLayer::getInputDevices()
+{
+    return devices->getInputDevices();
+}
+
+std::unique_ptr<MidiDeviceLayer::OutputDevice> CountingDeviceLayer::openOutputDevice (const juce::String& identifier)
+{
+    if (auto device = devices->openOutputDevice (identifier))
+        return std::make_unique<CountingOutputDevice> (std::move (device), messagesSent);
+
+    return nullptr;
+}
+
+std::unique_ptr<MidiDeviceLayer::InputDevice> CountingDeviceLayer::openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback)
+{
+    return devices->openInputDevice (identifier, callback);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    `firmflow export FILE.syx`: writes the built-in image, byte for byte. The bytes go to a
+    temporary file beside the target, which is then renamed into place, so the target is
+    either left as it was or replaced whole. Needs no display.
+*/
+class ExportCommand final
+{
+public:
+    explicit ExportCommand (juce::String path);
+
+    /** The exit status: 0 written, 1 when the file could not be written (and nothing was). */
+    int run();
+
+private:
+    const juce::String path;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExportCommand)
+};

@@ -1,0 +1,282 @@
+#include "UploadCommand.h"
+
+#include "CommandLine.h"
+#include "ConsoleProgress.h"
+#include "CountingDeviceLayer.h"
+#include "FirmwareSource.h"
+#include "PortsCommand.h"
+#include "firmware/FirmwareImageCheck.h"
+#include "protocol/BasicSysexProtocolClass.h"
+#include "transport/MidiInterfaceClass.h"
+#include "transport/SimulatedPedal.h"
+
+#include <algorithm>
+#include <csignal>
+#include <iostream>
+
+namespace
+{
+volatile std::sig_atomic_t interruptRequested = 0;
+
+extern "C" void noteInterrupt (int)
+{
+    interruptRequested = 1;
+}
+
+/** While it lives, Ctrl-C (SIGINT) only sets a flag that the upload looks at between messages. */
+class InterruptCatcher final
+{
+public:
+    InterruptCatcher()
+    {
+        interruptRequested = 0;
+        previous = std::signal (SIGINT, noteInterrupt);
+    }
+
+    ~InterruptCatcher() { std::signal (SIGINT, previous); }
+
+private:
+    using Handler = void (*) (int);
+    Handler previous = SIG_DFL;
+
+    JUCE_DECLARE_NON_COPYABLE (InterruptCatcher)
+};
+
+bool interrupted() noexcept
+{
+    return interruptRequested != 0;
+}
+
+/** Notes each broadcast of the transport, which it makes when a port is chosen. */
+class BroadcastWatcher final : public juce::ChangeListener
+{
+public:
+    explicit BroadcastWatcher (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
+    ~BroadcastWatcher() override { broadcaster.removeChangeListener (this); }
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { heard = true; }
+
+    bool heard = false;
+
+private:
+    juce::ChangeBroadcaster& broadcaster;
+
+    JUCE_DECLARE_NON_COPYABLE (BroadcastWatcher)
+};
+
+/** Runs the message loop on this thread until done() or the time-out; false on the time-out. */
+bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    return true;
+}
+
+const PortsCommand::Port* findPort (const std::vector<PortsCommand::Port>& ports, const juce::String& wanted)
+{
+    for (const auto& port : ports)
+        if (port.name == wanted)
+            return &port;
+
+    if (wanted.containsOnly ("0123456789"))
+        for (const auto& port : ports)
+            if (port.itemId == wanted.getIntValue())
+                return &port;
+
+    return nullptr;
+}
+
+constexpr size_t maxProblemsListed = 10;
+constexpr int portOpenTimeoutMs = 5000;
+constexpr int threadEndTimeoutMs = 5000;
+} // namespace
+
+UploadCommand::UploadCommand (juce::String port, juce::String path, bool simulate)
+    : portWanted (std::move (port))
+    , firmwarePath (std::move (path))
+    , pedal (simulate ? std::make_shared<SimulatedPedal>() : nullptr)
+{
+}
+
+int UploadCommand::run()
+{
+    const juce::ScopedJuceInitialiser_GUI toolkit;
+
+    const auto firmware = loadFirmware();
+
+    if (firmware == nullptr)
+        return CommandLine::exitFailed;
+
+    const FirmwareImageCheck check (firmware->getCodePtr(), (size_t) firmware->getSize());
+
+    if (! check.isFit())
+    {
+        std::cerr << "firmflow upload: " << (firmwarePath.isEmpty() ? juce::String ("the built-in image") : firmwarePath)
+                  << " is not fit to send; nothing was sent:\n";
+        const auto& problems = check.getProblems();
+        const auto listed = std::min (problems.size(), maxProblemsListed);
+
+        for (size_t i = 0; i < listed; ++i)
+            std::cerr << "  " << problems[i].description << "\n";
+
+        if (check.getNumProblems() > listed)
+            std::cerr << "  ... and " << check.getNumProblems() - listed << " more (firmflow verify lists more)\n";
+
+        return CommandLine::exitFailed;
+    }
+
+    auto counting = std::make_unique<CountingDeviceLayer> (PortsCommand::devices (pedal));
+    const auto& counter = *counting;
+    MidiInterfaceClass transport (true, false, std::move (counting));
+
+    const auto ports = PortsCommand::listOutputs (transport);
+    const auto* port = findPort (ports, portWanted);
+
+    if (port == nullptr)
+    {
+        std::cerr << "firmflow upload: there is no output port \"" << portWanted << "\"; "
+                  << (ports.empty() ? "there is no output port at all" : "the output ports are (id, name):") << std::endl;
+        PortsCommand::print (ports, std::cerr);
+        return CommandLine::exitUsage;
+    }
+
+    // From here on Ctrl-C is the user's request to stop between messages.
+    const InterruptCatcher interruptCatcher;
+
+    if (! openPort (transport, port->itemId))
+    {
+        std::cerr << "firmflow upload: the output port \"" << port->name << "\" could not be opened; nothing was sent" << std::endl;
+        return CommandLine::exitFailed;
+    }
+
+    if (interrupted())
+    {
+        std::cerr << "firmflow upload: interrupted before the update began; nothing was sent" << std::endl;
+        return CommandLine::exitInterrupted;
+    }
+
+    std::cout << "Sending " << (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
+              << " to \"" << port->name << "\"" << std::endl;
+    return stream (transport, *firmware, check, counter);
+}
+
+std::unique_ptr<FirmwareBaseClass> UploadCommand::loadFirmware() const
+{
+    if (firmwarePath.isEmpty())
+        return FirmwareSource::createBuiltIn();
+
+    juce::String whyNot;
+    auto firmware = FirmwareSource::readFile (firmwarePath, whyNot);
+
+    if (firmware == nullptr)
+        std::cerr << "firmflow upload: " << firmwarePath << ": " << whyNot << "; nothing was sent" << std::endl;
+
+    return firmware;
+}
+
+bool UploadCommand::openPort (MidiInterfaceClass& transport, int itemId) const
+{
+    // As a user's choice: the transport opens the device at once and tells its listeners
+    // later, after the selector's own notification, which opens the device once more.
+    // Only then is the choice settled and the port safe to stream to.
+    BroadcastWatcher watcher (transport);
+    transport.setOutputDevice (itemId);
+
+    return runLoopUntil ([&watcher]
+                         { return watcher.heard; },
+                         portOpenTimeoutMs)
+           && transport.IsConnected();
+}
+
+int UploadCommand::stream (MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const
+{
+    std::vector<size_t> lengths;
+
+    for (const auto& message : check.getMessages())
+        lengths.push_back (message.length);
+
+    const auto numMessages = (int) lengths.size();
+    ConsoleProgress progress (std::cout, ConsoleProgress::isStandardOutputATerminal(), lengths);
+    std::cout << numMessages << " messages, " << check.getNumBytes() << " bytes, about "
+              << ConsoleProgress::formatTime (progress.getTotalMs()) << " (Ctrl-C stops after the current message)" << std::endl;
+
+    BasicSysexProtocolClass protocol (&transport, &firmware);
+    juce::String shownText;
+
+    const auto showText = [&] (const juce::String& text)
+    {
+        if (text != shownText && text.isNotEmpty())
+        {
+            progress.endLine();
+            std::cout << text << std::endl;
+        }
+
+        shownText = text;
+    };
+
+    protocol.Upload();
+
+    // The protocol's thread takes the message-manager lock for every change it shows, so
+    // this thread keeps the message loop running until the thread has ended.
+    while (protocol.isThreadRunning() && ! interrupted())
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        if (const auto text = protocol.getProgressText(); text != BasicSysexProtocolClass::completedText)
+            showText (text);
+
+        progress.show (counter.getMessagesSent());
+    }
+
+    if (interrupted())
+    {
+        // The exit request ends the pacing wait at once: nothing more goes out.
+        protocol.signalThreadShouldExit();
+        runLoopUntil ([&protocol]
+                      { return ! protocol.isThreadRunning(); },
+                      threadEndTimeoutMs);
+        protocol.stopThread (threadEndTimeoutMs);
+
+        progress.endLine();
+        std::cerr << "firmflow upload: interrupted after " << counter.getMessagesSent() << " of " << numMessages << " messages. "
+                  << "The update is incomplete: the pedal must be updated again before it is used." << std::endl;
+        return reportPedal (CommandLine::exitInterrupted);
+    }
+
+    progress.show (counter.getMessagesSent());
+    showText (protocol.getProgressText());
+    progress.endLine();
+
+    if (protocol.getProgressText() != BasicSysexProtocolClass::completedText)
+    {
+        std::cerr << "firmflow upload: the update did not complete (" << protocol.getProgressText() << ")" << std::endl;
+        return reportPedal (CommandLine::exitFailed);
+    }
+
+    return reportPedal (CommandLine::exitOk);
+}
+
+int UploadCommand::reportPedal (int status) const
+{
+    if (pedal == nullptr)
+        return status;
+
+    const auto verdict = pedal->getVerdict();
+    std::cout << "Simulated pedal: " << verdict.describe() << std::endl;
+
+    if (status == CommandLine::exitOk && ! verdict.isAccepted())
+    {
+        std::cerr << "firmflow upload: the simulated pedal did not accept the stream" << std::endl;
+        return CommandLine::exitFailed;
+    }
+
+    return status;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class CountingDeviceLayer;
+class FirmwareBaseClass;
+class FirmwareImageCheck;
+class MidiInterfaceClass;
+class SimulatedPedal;
+
+/**
+    `firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]`: a whole update with
+    no window, through the transport and the upload protocol that the window uses. The port
+    is chosen in the transport's selector as a user chooses it; the message loop runs on
+    this thread while the protocol's thread streams the image.
+
+    Nothing is sent unless the image passes the image check and the port opens. Ctrl-C
+    stops the stream after the message going out at that moment.
+*/
+class UploadCommand final
+{
+public:
+    UploadCommand (juce::String port, juce::String firmwarePath, bool simulate);
+
+    /** The exit status: 0 updated, 1 failed, 2 the port is not listed, 130 interrupted. */
+    int run();
+
+private:
+    std::unique_ptr<FirmwareBaseClass> loadFirmware() const;
+    bool openPort (MidiInterfaceClass& transport, int itemId) const;
+    int stream (MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const;
+    int reportPedal (int status) const;
+
+    const juce::String portWanted;
+    const juce::String firmwarePath;
+    std::shared_ptr<SimulatedPedal> pedal; // with --simulate
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UploadCommand)
+};

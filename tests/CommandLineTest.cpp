@@ -1,0 +1,107 @@
+#include "support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#if ! JUCE_WINDOWS // see support/ProgramRun.h
+
+// The command forms run the real program without a display (RunningProgram takes it away).
+
+namespace
+{
+juce::StringArray linesOf (const juce::String& text)
+{
+    auto lines = juce::StringArray::fromLines (text.trimEnd());
+    lines.removeEmptyStrings();
+    return lines;
+}
+} // namespace
+
+TEST (CommandLine, HelpShowsEveryFormAndVersionTheProgramsName)
+{
+    const auto help = runProgram ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+    EXPECT_EQ (help.errors, "");
+
+    for (auto form : { "firmflow [--simulate] [--firmware FILE.syx]", "firmflow ports [--simulate]",
+                       "firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]",
+                       "firmflow verify FILE.syx", "firmflow export FILE.syx", "firmflow --help | --version" })
+        EXPECT_TRUE (help.output.contains (form)) << form;
+
+    const auto version = runProgram ({ "--version" });
+    EXPECT_EQ (version.exitCode, 0);
+    EXPECT_EQ (version.output, "Firmflow by Norbane 1.0\n");
+    EXPECT_EQ (version.errors, "");
+}
+
+TEST (CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint)
+{
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* hint;
+    };
+
+    const Case cases[] = {
+        { { "flash" }, "unknown command \"flash\"" },
+        { { "--bogus" }, "unknown option --bogus for the window" },
+        { { "--simulate", "--simulate" }, "--simulate is given twice" },
+        { { "--firmware" }, "--firmware needs a value" },
+        { { "ports", "extra" }, "unexpected argument \"extra\" for firmflow ports" },
+        { { "ports", "--port", "1" }, "unknown option --port for firmflow ports" },
+        { { "upload" }, "firmflow upload needs --port ID|NAME" },
+        { { "upload", "--simulate", "--port" }, "--port needs a value" },
+        { { "upload", "--port", "--simulate" }, "--port needs a value" },
+        { { "upload", "--port", "1", "--port", "2" }, "--port is given twice" },
+        { { "upload", "--port", "1", "image.syx" }, "unexpected argument \"image.syx\" for firmflow upload" },
+        { { "verify" }, "firmflow verify takes one file" },
+        { { "verify", "a.syx", "b.syx" }, "firmflow verify takes one file, not 2" },
+        { { "export" }, "firmflow export takes one file" },
+        { { "export", "--simulate", "out.syx" }, "unknown option --simulate for firmflow export" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto run = runProgram (c.arguments);
+
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_EQ (run.output, "");
+        ASSERT_EQ (linesOf (run.errors).size(), 1) << run.errors;
+        EXPECT_TRUE (run.errors.startsWith ("firmflow: ")) << run.errors;
+        EXPECT_TRUE (run.errors.contains (c.hint)) << run.errors;
+        EXPECT_TRUE (run.errors.contains ("firmflow --help")) << run.errors;
+    }
+}
+
+TEST (CommandLine, TheWindowFormSaysSoWhenThereIsNoDisplay)
+{
+    for (const auto& arguments : { juce::StringArray {}, juce::StringArray { "--simulate", "--firmware", "image.syx" } })
+    {
+        const auto run = runProgram (arguments);
+
+        EXPECT_EQ (run.exitCode, 1);
+        EXPECT_TRUE (run.errors.contains ("no display")) << run.errors;
+    }
+}
+
+TEST (CommandLine, PortsListsTheSelectorsIdsAndNamesWithoutADisplay)
+{
+    const auto simulated = runProgram ({ "ports", "--simulate" });
+    ASSERT_EQ (simulated.exitCode, 0) << simulated.errors;
+
+    const auto lines = linesOf (simulated.output);
+    ASSERT_FALSE (lines.isEmpty());
+
+    // The pedal comes after the machine's own ports, with the next item id.
+    EXPECT_EQ (lines[lines.size() - 1], juce::String (lines.size()) + "\tSimulated pedal");
+
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE (lines[i].startsWith (juce::String (i + 1) + "\t")) << lines[i];
+
+    const auto real = runProgram ({ "ports" });
+    EXPECT_EQ (real.exitCode, 0);
+    EXPECT_EQ (linesOf (real.output).size(), lines.size() - 1);
+    EXPECT_FALSE (real.output.contains ("Simulated pedal"));
+}
+
+#endif

@@ -1,0 +1,117 @@
+#include "firmware/PedalSysexFormat.h"
+#include "support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#if ! JUCE_WINDOWS // see support/ProgramRun.h
+
+// Whole updates from the command line to the simulated pedal, on short images: the real
+// program, the transport and the upload engine, with no display.
+
+namespace
+{
+using Format = PedalSysexFormat;
+
+class UploadCommand : public testing::Test
+{
+protected:
+    UploadCommand() { folder.createDirectory(); }
+    ~UploadCommand() override { folder.deleteRecursively(); }
+
+    /** An image of the given number of data blocks in a file. */
+    juce::File imageFile (int blocks) const
+    {
+        const auto image = Format::buildImage (Format::makeStandInPayload (blocks), Format::placeholderManufacturerId);
+        const auto file = folder.getChildFile (juce::String (blocks) + " blocks.syx");
+        file.replaceWithData (image.data(), image.size());
+        return file;
+    }
+
+    static juce::StringArray nonEmptyLines (const juce::String& text)
+    {
+        auto lines = juce::StringArray::fromLines (text);
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-upload", {});
+};
+} // namespace
+
+TEST_F (UploadCommand, SendsAShortImageToTheSimulatedPedalWithALinePerTenPercent)
+{
+    const auto run = runProgram ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile (3).getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output << run.errors;
+
+    // 9 + 3 x 599 + 9 bytes: after each message 0, 33, 66, 99 and 100 % of them have gone.
+    const auto lines = nonEmptyLines (run.output);
+    ASSERT_EQ (lines.size(), 9) << run.output;
+    EXPECT_TRUE (lines[0].startsWith ("Sending the image in ")) << lines[0];
+    EXPECT_EQ (lines[1], "5 messages, 1815 bytes, about 0:01 (Ctrl-C stops after the current message)");
+    EXPECT_EQ (lines[2], "Uploading firmware");
+    EXPECT_EQ (lines[3], " 33 %  2/5 messages  0:01 left");
+    EXPECT_EQ (lines[4], " 66 %  3/5 messages  0:01 left");
+    EXPECT_EQ (lines[5], " 99 %  4/5 messages  0:01 left");
+    EXPECT_EQ (lines[6], "100 %  5/5 messages  0:00 left");
+    EXPECT_EQ (lines[7], "Update completed");
+    EXPECT_EQ (lines[8], "Simulated pedal: accepted: 3 blocks, 1536 payload bytes in " + lines[8].fromLastOccurrenceOf ("in ", false, false));
+}
+
+TEST_F (UploadCommand, TakesThePortByTheIdThatPortsPrints)
+{
+    const auto ports = runProgram ({ "ports", "--simulate" });
+    const auto pedalLine = nonEmptyLines (ports.output).strings.getLast();
+    ASSERT_TRUE (pedalLine.endsWith ("\tSimulated pedal")) << ports.output;
+
+    const auto image = imageFile (1);
+    const auto run = runProgram ({ "upload", "--port", pedalLine.upToFirstOccurrenceOf ("\t", false, false), "--simulate",
+                                   "--firmware", image.getFileName() },
+                                 { false, folder });
+    EXPECT_EQ (run.exitCode, 0) << run.output << run.errors;
+    EXPECT_TRUE (run.output.contains ("Update completed"));
+    EXPECT_TRUE (run.output.contains ("Simulated pedal: accepted: 1 blocks"));
+}
+
+TEST_F (UploadCommand, OnATerminalShowsABarWithPercentMessagesAndTimeLeft)
+{
+    // script(1) gives the program a terminal, as an interactive shell would.
+    const auto command = juce::String (FIRMFLOW_BINARY).quoted ('\'') + " upload --simulate --port 'Simulated pedal' --firmware "
+                         + imageFile (3).getFullPathName().quoted ('\'');
+    RunningProgram program ("/usr/bin/script", { "-qec", command, "/dev/null" }, {});
+    ASSERT_TRUE (program.waitForExit (30000));
+    EXPECT_EQ (program.exitCode(), 0) << program.output() << program.errors();
+
+    const auto output = program.output();
+    EXPECT_TRUE (output.contains ("\r[#########---------------------]  33 %  2/5 messages  0:01 left")) << output;
+    EXPECT_TRUE (output.contains ("\r[##############################] 100 %  5/5 messages  0:00 left\r\nUpdate completed")) << output;
+    EXPECT_FALSE (output.contains ("\n 33 %")) << "no line-per-10 % output on a terminal";
+}
+
+TEST_F (UploadCommand, CtrlCStopsAfterTheCurrentMessageAndSaysThePedalMustBeUpdatedAgain)
+{
+    // 20 blocks: about 4.2 s of pacing, interrupted after the first few.
+    RunningProgram program ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile (20).getFullPathName() });
+    ASSERT_TRUE (program.waitForOutput ("Uploading firmware", 10000)) << program.output() << program.errors();
+    juce::Thread::sleep (700);
+
+    const auto interruptedAt = juce::Time::getMillisecondCounter();
+    program.interrupt();
+    ASSERT_TRUE (program.waitForExit (5000));
+    const auto tookMs = juce::Time::getMillisecondCounter() - interruptedAt;
+
+    EXPECT_EQ (program.exitCode(), 130);
+    EXPECT_LT (tookMs, 2000u) << "stops within one pacing wait (209 ms), not at the end of the image";
+
+    const auto errors = program.errors();
+    EXPECT_TRUE (errors.contains ("the pedal must be updated again")) << errors;
+    EXPECT_FALSE (program.output().contains ("Update completed"));
+
+    // What the program says it sent is what the pedal received: the opening message and whole blocks, then nothing.
+    const auto sent = errors.fromFirstOccurrenceOf ("interrupted after ", false, false).getIntValue();
+    EXPECT_TRUE (errors.contains ("interrupted after " + juce::String (sent) + " of 22 messages")) << errors;
+    EXPECT_GT (sent, 1);
+    EXPECT_LT (sent, 22);
+    EXPECT_TRUE (program.output().contains ("Simulated pedal: incomplete: " + juce::String (sent - 1) + " blocks")) << program.output();
+}
+
+#endif
