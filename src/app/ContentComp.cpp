@@ -1,15 +1,16 @@
 #include "ContentComp.h"
 
+#include "FirmwareSource.h"
 #include "MessageBoxSeam.h"
 #include "ZarnHelpWindowClass.h"
-#include "firmware/ZarnVibratoFirmwareClass.h"
+#include "firmware/FirmwareFormFileClass.h"
+#include "firmware/FirmwareImageCheck.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/MidiInterfaceClass.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
 
 namespace
 {
-const juce::String productName ("Sofrex Vibrato");
 const juce::String progressPrefix ("Update progress: ");
 } // namespace
 
@@ -20,7 +21,12 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine)
 
     helpWindow = new ZarnHelpWindowClass();
 
-    if (juce::StringArray::fromTokens (commandLine, true).contains ("--simulate"))
+    // The toolkit joins the arguments into one text and quotes those with spaces (a path).
+    const auto arguments = juce::StringArray::fromTokens (commandLine, true);
+    const auto firmwareOption = arguments.indexOf ("--firmware");
+    const auto firmwarePath = firmwareOption >= 0 ? arguments[firmwareOption + 1].unquoted() : juce::String();
+
+    if (arguments.contains ("--simulate"))
     {
         simulatedPedal = std::make_shared<SimulatedPedal>();
         transport = new MidiInterfaceClass (true, false, SimulatedPedalDeviceLayer::onToolkitMidi (simulatedPedal));
@@ -30,8 +36,7 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine)
         transport = new MidiInterfaceClass (true, false);
     }
 
-    firmware = new ZarnVibratoFirmwareClass();
-    firmware->setProduct (productName);
+    firmware = createFirmware (firmwarePath);
 
     protocol = new BasicSysexProtocolClass (transport, firmware);
     addAndMakeVisible (transport);
@@ -39,9 +44,11 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine)
     protocol->addChangeListener (this);
     transport->addChangeListener (this);
 
-    infoLabel = new juce::Label (juce::String(),
-                                 "This software updater will update your " + firmware->getProduct()
-                                     + " firmware to version " + firmware->getVersionWithRevision());
+    // The line names the image that will be sent: a file has no version to name, only its name.
+    const auto infoText = firmwareFileName.isEmpty()
+                              ? "This software updater will update your " + firmware->getProduct() + " firmware to version " + firmware->getVersionWithRevision()
+                              : "This software updater will update your " + juce::String (FirmwareSource::productName) + " firmware with the image in " + firmwareFileName;
+    infoLabel = new juce::Label (juce::String(), infoText);
     addAndMakeVisible (infoLabel);
 
     step1Label = new juce::Label (juce::String(), "STEP1");
@@ -95,6 +102,52 @@ ContentComp::~ContentComp()
         delete helpWindow;
         helpWindow = nullptr;
     }
+}
+
+FirmwareBaseClass* ContentComp::createFirmware (const juce::String& path)
+{
+    if (path.isEmpty())
+        return FirmwareSource::createBuiltIn().release();
+
+    const auto file = FirmwareSource::resolve (path);
+    const auto fileProblem = FirmwareImageCheck::describeFileProblem (file);
+
+    // A huge file is refused before it is read; a missing or unreadable one the record announces itself.
+    if (file.existsAsFile() && file.getSize() > FirmwareImageCheck::maxFileBytes)
+    {
+        tellFileNotUsed (path, "is too large", "it is " + fileProblem);
+        return FirmwareSource::createBuiltIn().release();
+    }
+
+    const auto isEmptyFile = fileProblem.isEmpty() && file.getSize() == 0;
+    auto record = std::make_unique<FirmwareFormFileClass> (path);
+
+    if (record->getCodePtr() == nullptr && ! isEmptyFile)
+        return FirmwareSource::createBuiltIn().release();
+
+    const FirmwareImageCheck check (record->getCodePtr(), (size_t) record->getSize());
+
+    if (! check.isFit())
+    {
+        const auto& problems = check.getProblems();
+        auto why = "it is damaged: " + problems.front().description;
+
+        if (check.getNumProblems() > 1)
+            why << " (and " << (int) check.getNumProblems() - 1 << " more problems)";
+
+        tellFileNotUsed (path, "is damaged", why);
+        return FirmwareSource::createBuiltIn().release();
+    }
+
+    firmwareFileName = file.getFileName();
+    return record.release();
+}
+
+void ContentComp::tellFileNotUsed (const juce::String& path, const juce::String& titleEnding, const juce::String& why)
+{
+    MessageBoxSeam::show (juce::MessageBoxIconType::NoIcon,
+                          "File " + path + " " + titleEnding,
+                          "A firmware file was specified, but " + why + ".\n The application will use the built-in firmware version.");
 }
 
 juce::DocumentWindow* ContentComp::getHelpWindow() const noexcept

@@ -29,7 +29,11 @@ class ContentComp final : public juce::Component,
                           private juce::AsyncUpdater
 {
 public:
-    /** The command line may hold --simulate, which also offers the simulated pedal. */
+    /**
+        The command line may hold --simulate, which also offers the simulated pedal, and
+        --firmware FILE.syx, whose image is sent instead of the built-in one when it can be
+        read and is fit to send; otherwise a box says why and the built-in image is used.
+    */
     ContentComp (MainWindow* ownerWindow, juce::String commandLine);
     ~ContentComp() override;
 
@@ -66,6 +70,10 @@ public:
     std::shared_ptr<SimulatedPedal> getSimulatedPedal() const { return simulatedPedal; }
 
 private:
+    /** The image of the given file, or the built-in one; owned by the panel. */
+    FirmwareBaseClass* createFirmware (const juce::String& path);
+    static void tellFileNotUsed (const juce::String& path, const juce::String& titleEnding, const juce::String& why);
+
     void setUpdateButtonState();
     void transportChanged();
     void protocolChanged();
@@ -83,6 +91,7 @@ private:
     juce::Label* step1Label = nullptr;
     juce::Label* step2Label = nullptr;
     FirmwareBaseClass* firmware = nullptr;
+    juce::String firmwareFileName; // the file the image came from; empty for the built-in image
     std::shared_ptr<SimulatedPedal> simulatedPedal;
     TemplateLookAndFeel lookAndFeel;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };

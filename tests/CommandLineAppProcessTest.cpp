@@ -1,0 +1,98 @@
+#include "firmware/PedalSysexFormat.h"
+#include "support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#if ! JUCE_WINDOWS // see support/ProgramRun.h
+
+// The window form of the command line, run as the real program on the test's display and
+// looked at from outside. These start the program's window, so CTest runs them one at a
+// time with the other AppProcess suites.
+
+namespace
+{
+juce::String runTool (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command, juce::ChildProcess::wantStdOut))
+        return {};
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (5000);
+    return output.trim();
+}
+
+/** Waits for a window whose name matches the pattern; its X window id, or empty. */
+juce::String waitForWindow (const juce::String& namePattern, int timeoutMs = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        auto windows = juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--name", namePattern }));
+        windows.removeEmptyStrings();
+
+        if (! windows.isEmpty())
+            return windows[0];
+
+        juce::Thread::sleep (50);
+    }
+
+    return {};
+}
+
+class AppProcessCommandLine : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || ! juce::File ("/usr/bin/xdotool").existsAsFile())
+            GTEST_SKIP() << "needs a display with xdotool (scripts/test runs under xvfb-run)";
+
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow app option", {});
+};
+} // namespace
+
+TEST_F (AppProcessCommandLine, TheWindowIsTitledFromTheChosenFileAndCommandsRunBesideIt)
+{
+    const auto image = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (3), PedalSysexFormat::placeholderManufacturerId);
+    const auto file = folder.getChildFile ("bench image.syx");
+    ASSERT_TRUE (file.replaceWithData (image.data(), image.size()));
+
+    RunningProgram window ({ "--firmware", file.getFullPathName() }, { true, {} });
+    ASSERT_TRUE (waitForWindow ("^bench image version").isNotEmpty()) << window.errors();
+
+    // The command forms take no single-instance lock: they run while the window is open.
+    const auto version = runProgram ({ "--version" });
+    EXPECT_EQ (version.exitCode, 0);
+    EXPECT_EQ (version.output, "Firmflow by Norbane 1.0\n");
+
+    const auto verify = runProgram ({ "verify", file.getFullPathName() });
+    EXPECT_EQ (verify.exitCode, 0) << verify.output << verify.errors;
+
+    EXPECT_TRUE (window.isRunning());
+}
+
+TEST_F (AppProcessCommandLine, AMissingFileIsExplainedInABoxAndTheWindowOffersTheBuiltInImage)
+{
+    const auto missing = folder.getChildFile ("none.syx").getFullPathName();
+    RunningProgram window ({ "--firmware", missing }, { true, {} });
+
+    // The box comes first; Return presses its button.
+    const auto box = waitForWindow ("not found$");
+    ASSERT_TRUE (box.isNotEmpty()) << window.errors();
+    EXPECT_EQ (runTool ({ "xdotool", "getwindowname", box }), "File " + missing + " not found");
+    EXPECT_TRUE (waitForWindow ("^Sofrex Vibrato version", 500).isEmpty()) << "the window waits for the box";
+
+    runTool ({ "xdotool", "windowfocus", "--sync", box, "key", "Return" });
+    EXPECT_TRUE (waitForWindow ("^Sofrex Vibrato version 1.0.05 - R1806$").isNotEmpty()) << window.errors();
+    EXPECT_TRUE (window.isRunning());
+}
+
+#endif
