@@ -10,8 +10,9 @@
 
 /*
     End to end on a real ALSA MIDI stack: the qemu guest from ../shared/tools/alsa-vm
-    runs our upload program from the build tree against its virtual port "VirMIDI 0-0",
-    whose far end (hw:0,0) a capture records with the kernel's arrival times.
+    runs the program itself from the build tree, `firmflow upload --port "VirMIDI 0-0"`,
+    with no display, against the guest's virtual port, whose far end (hw:0,0) a capture
+    records with the kernel's arrival times.
 */
 
 namespace
@@ -30,11 +31,11 @@ juce::File toolsFolder()
     return juce::File (FIRMFLOW_SOURCE_DIR).getSiblingFile ("shared").getChildFile ("tools").getChildFile ("alsa-vm");
 }
 
-/** The command that uploads an image file to a port inside the guest. */
+/** The command that uploads an image file to a port inside the guest, as a maker's script would. */
 juce::String uploadCommand (const juce::String& port, const juce::File& image)
 {
-    return juce::String (FIRMFLOW_ALSA_UPLOAD).quoted ('\'') + " --port " + port.quoted ('\'')
-           + " --file " + image.getFullPathName().quoted ('\'');
+    return juce::String (FIRMFLOW_BINARY).quoted ('\'') + " upload --port " + port.quoted ('\'')
+           + " --firmware " + image.getFullPathName().quoted ('\'');
 }
 
 struct Run
@@ -154,6 +155,8 @@ TEST (MidiTransportAlsa, UploadsAShortImageToAVirtualPortMessageByMessageAndPace
 
     const auto vm = runProcess ({ tools.getChildFile ("run").getFullPathName(), "-t", "300", "-w", out.getFullPathName(), "--", command }, 330000);
     ASSERT_EQ (vm.exitCode, 0) << vm.output;
+    EXPECT_TRUE (vm.output.contains ("Update completed")) << vm.output;
+    EXPECT_TRUE (vm.output.contains ("upload 0, capture 0")) << vm.output;
 
     juce::MemoryBlock captured;
     ASSERT_TRUE (capture.loadFileAsData (captured)) << vm.output;
