@@ -87,7 +87,9 @@ TEST_F (CommandLineWindow, AFitFileIsTheImageThePanelSendsAndNames)
     panel->getTransport()->setOutputDevice (1);
     pumpMessages();
     panel->buttonClicked (panel->getUpdateButton());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel->getProgressLabel()->getText() == "Update progress: Update completed"; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    { return panel->getProgressLabel()->getText() == "Update progress: Update completed"; },
+                                    10000));
 
     const auto verdict = panel->getSimulatedPedal()->getVerdict();
     EXPECT_TRUE (verdict.isAccepted()) << verdict.describe();

@@ -11,7 +11,8 @@ TEST (UploadCommandSlow, TheExportedImagePassesVerifyAndTheSimulatedPedalAccepts
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-slow", {});
     ASSERT_TRUE (folder.createDirectory());
-    const auto removeFolder = juce::ScopeGuard { [folder] { folder.deleteRecursively(); } };
+    const auto removeFolder = juce::ScopeGuard { [folder]
+                                                 { folder.deleteRecursively(); } };
     const auto image = folder.getChildFile ("vibrato.syx").getFullPathName();
 
     const auto exported = runProgram ({ "export", image });

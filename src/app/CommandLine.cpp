@@ -35,7 +35,7 @@ nor to a port that does not open); 2 a usage error or a port that is not listed;
 /** The options of one form and whether it takes a file argument. */
 struct Form
 {
-    juce::StringArray flags;        // options without a value
+    juce::StringArray flags; // options without a value
     juce::StringArray valueOptions; // options followed by a value
     bool takesFile = false;
 };

@@ -41,12 +41,12 @@ private:
     std::ostream& out;
     const bool onTerminal;
     std::vector<juce::int64> bytesAfter; // bytes sent once message i has gone
-    std::vector<juce::int64> msAfter;    // pacing done once message i has gone
+    std::vector<juce::int64> msAfter; // pacing done once message i has gone
     juce::int64 totalMs = 0;
 
     juce::String shownLine; // on a terminal: the bar as drawn
-    bool lineOpen = false;  // on a terminal: the cursor stands at the end of the bar
-    int shownTenth = 0;     // elsewhere: the last tenth a line was written for
+    bool lineOpen = false; // on a terminal: the cursor stands at the end of the bar
+    int shownTenth = 0; // elsewhere: the last tenth a line was written for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleProgress)
 };

@@ -42,6 +42,7 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new Application(); };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+    { return new Application(); };
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }

@@ -51,7 +51,8 @@ bool interrupted() noexcept
 class BroadcastWatcher final : public juce::ChangeListener
 {
 public:
-    explicit BroadcastWatcher (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
+    explicit BroadcastWatcher (juce::ChangeBroadcaster& b)
+        : broadcaster (b) { broadcaster.addChangeListener (this); }
     ~BroadcastWatcher() override { broadcaster.removeChangeListener (this); }
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override { heard = true; }

@@ -25,7 +25,7 @@ class FirmwareImageCheck final
 public:
     struct Problem
     {
-        int message;   // from 1; one past the last message for what is missing at the end
+        int message; // from 1; one past the last message for what is missing at the end
         size_t offset; // of the byte at fault, or of the message's 0xF0
         juce::String description; // e.g. "message 3 at byte 1827: expected 0xF0, found 0x00"
     };

@@ -5,11 +5,11 @@
 // The program is started, signalled and waited for as a POSIX process.
 #if ! JUCE_WINDOWS
 
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+    #include <csignal>
+    #include <fcntl.h>
+    #include <spawn.h>
+    #include <sys/wait.h>
+    #include <unistd.h>
 
 extern char** environ;
 
