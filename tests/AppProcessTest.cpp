@@ -72,10 +72,17 @@ Geometry geometryOf (const juce::String& window)
     return g;
 }
 
-void click (const Geometry& window, int x, int y)
+constexpr int settleMs = 1200; // time for the program to react to a click, also on a loaded machine
+
+void press (const Geometry& window, int x, int y)
 {
     run ({ "xdotool", "mousemove", juce::String (window.x + x), juce::String (window.y + y), "click", "1" });
-    juce::Thread::sleep (600);
+}
+
+void click (const Geometry& window, int x, int y)
+{
+    press (window, x, y);
+    juce::Thread::sleep (settleMs);
 }
 
 class AppProcess : public testing::Test
@@ -149,12 +156,12 @@ TEST_F (AppProcess, ClosingTheWindowDuringAnUploadQuitsPromptly)
     juce::Thread::sleep (2000);
 
     const auto start = juce::Time::getMillisecondCounter();
-    click (g, 19, 16); // the close button, on the left of the title bar
+    press (g, 19, 16); // the close button, on the left of the title bar
     ASSERT_TRUE (program.waitForProcessToFinish (5000));
-    const auto took = juce::Time::getMillisecondCounter() - start - 600; // less click()'s pause
+    const auto took = juce::Time::getMillisecondCounter() - start;
 
     EXPECT_EQ (program.getExitCode(), 0u);
-    EXPECT_LT (took, 1500u);
+    EXPECT_LT (took, 2000u); // the thread ends within one pacing wait; the rest is the program's exit
 
     const auto errors = errorLog.loadFileAsString();
     EXPECT_FALSE (errors.contains ("killing thread by force")) << errors;

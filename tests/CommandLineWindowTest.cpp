@@ -80,7 +80,7 @@ TEST_F (CommandLineWindow, AFitFileIsTheImageThePanelSendsAndNames)
 
     EXPECT_TRUE (MessageBoxSeam::recorded().empty());
     EXPECT_EQ (panel->getFirmware()->getSize(), 1815);
-    EXPECT_TRUE (window.getName().startsWith ("bench image")) << window.getName();
+    EXPECT_EQ (window.getName(), "bench image version "); // a file image has no version and no revision
     EXPECT_EQ (panel->getInfoLabel()->getText(), "This software updater will update your Sofrex Vibrato firmware with the image in bench image.syx");
 
     // And it is what goes out: the simulated pedal takes the file's three blocks.
