@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
+#if JUCE_LINUX
+    #include <X11/Xlib.h>
 
 namespace
 {
@@ -12,11 +13,14 @@ int ignoreXErrors (Display*, XErrorEvent*)
     return 0;
 }
 } // namespace
+#endif
 
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+#if JUCE_LINUX
     XSetErrorHandler (ignoreXErrors);
+#endif
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto result = RUN_ALL_TESTS();
