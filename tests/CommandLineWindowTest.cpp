@@ -109,7 +109,9 @@ TEST_F (CommandLineWindow, AFileThatCannotBeUsedIsExplainedAndTheBuiltInImageIsS
     }
 
     const auto pipe = folder.getChildFile ("pipe.syx");
+#if ! JUCE_WINDOWS
     mkfifo (pipe.getFullPathName().toRawUTF8(), 0644);
+#endif
 
     struct Case
     {
@@ -131,6 +133,10 @@ TEST_F (CommandLineWindow, AFileThatCannotBeUsedIsExplainedAndTheBuiltInImageIsS
 
     for (const auto& c : cases)
     {
+#if JUCE_WINDOWS
+        if (c.file == pipe)
+            continue; // Windows' file system has no FIFOs
+#endif
         SCOPED_TRACE (c.name);
         MessageBoxSeam::startRecording();
         MainWindow window (commandLineFor (c.file));

@@ -83,6 +83,9 @@ TEST_F (FirmwareFile, AFileIsReadWholeAndNamesTheImage)
 
 TEST_F (FirmwareFile, AFileThatCannotBeOpenedIsAnnouncedAndLeavesTheRecordEmpty)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "Linux only: Windows has no permission bits that keep the owner from reading";
+#else
     // Root opens a file whatever its permissions say.
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root";
@@ -94,19 +97,27 @@ TEST_F (FirmwareFile, AFileThatCannotBeOpenedIsAnnouncedAndLeavesTheRecordEmpty)
 
     const FirmwareFormFileClass record (file.getFullPathName());
     expectEmptyRecordAndOneBox (record, "File " + file.getFullPathName() + " could not be read", unreadableText);
+#endif
 }
 
 TEST_F (FirmwareFile, APipeIsNotOpenedSoNothingWaitsForAWriter)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "Linux only: Windows' file system has no FIFOs";
+#else
     const auto pipe = folder.getChildFile ("firmware.fifo");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
 
     const FirmwareFormFileClass record (pipe.getFullPathName()); // would block for good if it opened the pipe
     expectEmptyRecordAndOneBox (record, "File " + pipe.getFullPathName() + " could not be read", unreadableText);
+#endif
 }
 
 TEST_F (FirmwareFile, AFileThatYieldsLessThanItsSizeIsAnnouncedAndLeavesTheRecordEmpty)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "Linux only: a sysfs file";
+#endif
     // System files report a page as their size and yield a few bytes: a read that falls short, as root too.
     const juce::File shortFile ("/sys/devices/system/cpu/online");
 

@@ -171,7 +171,9 @@ TEST (FirmwareImageCheck, TellsWhyAFileCannotBeReadAsAnImage)
 
     EXPECT_EQ (FirmwareImageCheck::describeFileProblem (folder.getChildFile ("none.syx")), "no such file");
     EXPECT_EQ (FirmwareImageCheck::describeFileProblem (folder), "a directory, not a file");
+#if ! JUCE_WINDOWS // Linux only: a device file in the file system
     EXPECT_EQ (FirmwareImageCheck::describeFileProblem (juce::File ("/dev/null")), "not a regular file");
+#endif
 
     // One byte over the limit is enough; the file is sparse, so nothing is written.
     const auto huge = folder.getChildFile ("huge.syx");

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <time.h>
 
 #include <mutex>
 
@@ -55,10 +55,10 @@ std::vector<juce::uint8> bytes (size_t count)
 
 double cpuMs()
 {
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-           + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    // All threads' processor time; mingw's winpthreads gives the same clock on Windows.
+    timespec now {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &now);
+    return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
 }
 
 /** The process's CPU time over a quiet spell of the test's own thread: only the protocol can use any. */
