@@ -1,9 +1,11 @@
 #include "Application.h"
 
 #include "MainWindow.h"
+#include "WineRepaintWorkaround.h"
 
 void Application::initialise (const juce::String& commandLine)
 {
+    WineRepaintWorkaround::startIfRunningUnderWine();
     mainWindow = new MainWindow (commandLine);
     mainWindow->centreWithSize (MainWindow::width, MainWindow::height);
     mainWindow->setVisible (true);
