@@ -1,0 +1,56 @@
+// The file image record on arbitrary file contents: it must hold exactly the file's bytes,
+// named after the file, and tell the user nothing; and the walk the upload makes over
+// what it read must stay inside them.
+
+#include "app/MessageBoxSeam.h"
+#include "firmware/FirmwareFormFileClass.h"
+#include "firmware/SysexImageWalk.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace
+{
+void check (bool condition)
+{
+    if (! condition)
+        std::abort();
+}
+
+/** One file per fuzzing process, in memory where there is a RAM disk. */
+juce::File imageFile()
+{
+    const juce::File shm ("/dev/shm");
+    const auto folder = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
+    return folder.getChildFile ("firmflow-fuzz-" + juce::String (::getpid()) + ".syx");
+}
+} // namespace
+
+// libFuzzer's entry point, called once per input.
+extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size);
+
+extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
+{
+    static const auto file = imageFile();
+    // The toolkit deletes a file that is to hold no bytes rather than writing it empty.
+    check (size == 0 ? file.create().wasOk() : file.replaceWithData (data, size));
+
+    MessageBoxSeam::startRecording();
+    {
+        const FirmwareFormFileClass record (file.getFullPathName());
+
+        check (MessageBoxSeam::recorded().empty());
+        check (record.getSize() == (juce::int64) size);
+        check (record.getProduct() == file.getFileNameWithoutExtension());
+        check (record.getVersion().isEmpty() && record.getRevision() == 0);
+        check (size == 0 || (record.getCodePtr() != nullptr && std::memcmp (record.getCodePtr(), data, size) == 0));
+
+        const SysexImageWalk walk (record.getCodePtr(), (size_t) record.getSize());
+        check (walk.isWhole() || ! walk.describeProblem().isEmpty());
+    }
+    MessageBoxSeam::stopRecording();
+
+    file.deleteFile();
+    return 0;
+}
