@@ -141,6 +141,10 @@ void FirmwareImageCheck::checkMessage (int number, const SysexImageWalk::Message
         else if (numBlocks == 0)
             addProblem (number, m.offset, "the closing message comes before any data block");
 
+        // Told here, not at the end, so that it keeps its place before the problems of later messages.
+        if (blockCount > 0 && numBlocks != blockCount)
+            addProblem (number, m.offset, "the data blocks give the count " + juce::String (blockCount) + ", but " + juce::String (numBlocks) + " came before the closing message");
+
         closingMessage = number;
     }
     else if (fault.isEmpty())
@@ -196,16 +200,7 @@ void FirmwareImageCheck::checkEnd()
     const auto endMessage = (int) messages.size() + 1;
 
     if (closingMessage == 0)
-    {
         addProblem (endMessage, numBytes, "the image ends without the closing message");
-        return;
-    }
-
-    if (blockCount > 0 && numBlocks != blockCount)
-    {
-        const auto closingOffset = messages[(size_t) closingMessage - 1].offset;
-        addProblem (closingMessage, closingOffset, "the data blocks give the count " + juce::String (blockCount) + ", but " + juce::String (numBlocks) + " came before the closing message");
-    }
 }
 
 juce::String FirmwareImageCheck::getManufacturerId() const
