@@ -99,7 +99,7 @@ Parsed parse (const juce::StringArray& arguments)
         }
         else if (! onlyFiles && form.valueOptions.contains (argument))
         {
-            const auto value = arguments[i + 1];
+            const auto& value = arguments[i + 1];
 
             if (i + 1 >= arguments.size() || value.isEmpty() || value.startsWith ("--"))
                 parsed.error = argument + " needs a value";

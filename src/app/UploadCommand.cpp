@@ -18,6 +18,9 @@ namespace
 {
 volatile std::sig_atomic_t interruptRequested = 0;
 
+// Declared before it is defined: with C linkage the handler is visible outside this file.
+extern "C" void noteInterrupt (int);
+
 extern "C" void noteInterrupt (int)
 {
     interruptRequested = 1;

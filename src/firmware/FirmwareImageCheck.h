@@ -54,7 +54,7 @@ public:
     juce::String getManufacturerId() const;
 
     /** The largest image file that is read at all; a firmware image is a few hundred kilobytes. */
-    static constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
+    static constexpr juce::int64 maxFileBytes = juce::int64 { 16 } * 1024 * 1024;
 
     /**
         Why the file cannot be read as an image: missing, a directory or anything but a

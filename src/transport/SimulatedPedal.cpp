@@ -210,5 +210,7 @@ void SimulatedPedal::reset()
 
 double SimulatedPedal::minimumGapMs (std::size_t length) noexcept
 {
-    return (double) (length / 3 + 10);
+    // Whole milliseconds, as the sender counts them: a third of the length rounded down.
+    const auto ms = length / 3 + 10;
+    return (double) ms;
 }
