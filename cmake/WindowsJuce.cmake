@@ -56,6 +56,10 @@ foreach (module ${firmflow_juce_modules})
     endif()
 endforeach()
 
+# mingw's zlib (Debian's libz-mingw-w64-dev), the static one: the program must run with
+# nothing else installed.
+find_library (firmflow_mingw_zlib NAMES libz.a REQUIRED)
+
 add_library (firmflow_juce_windows STATIC ${firmflow_juce_sources})
 
 target_include_directories (firmflow_juce_windows SYSTEM PUBLIC ${firmflow_juce_modules_dir})
@@ -99,8 +103,7 @@ target_link_libraries (firmflow_juce_windows
     PUBLIC
         ${FIRMFLOW_WINDOWS_DEPS}/lib/libpng.a
         ${FIRMFLOW_WINDOWS_DEPS}/lib/libjpeg.a
-        # mingw's zlib, the static one: the program must run with nothing else installed.
-        ${CMAKE_FIND_ROOT_PATH}/lib/libz.a
+        ${firmflow_mingw_zlib}
         # What the modules' "mingwLibs:" lines name, and GDI for the software renderer.
         uuid wsock32 wininet version ole32 ws2_32 oleaut32 imm32 comdlg32 shlwapi rpcrt4
         winmm dxgi gdi32)
