@@ -108,8 +108,12 @@ target_link_libraries (firmflow_juce_windows
         uuid wsock32 wininet version ole32 ws2_32 oleaut32 imm32 comdlg32 shlwapi rpcrt4
         winmm dxgi gdi32)
 
-# The names the project uses, as find_package (JUCE) gives them on Linux.
+# The names the project uses, as find_package (JUCE) gives them on Linux; each module's
+# source list too, so that properties set on a module's sources reach this library.
 foreach (module ${firmflow_juce_modules})
     add_library (juce::${module} INTERFACE IMPORTED)
     set_target_properties (juce::${module} PROPERTIES INTERFACE_LINK_LIBRARIES firmflow_juce_windows)
+    set (module_sources ${firmflow_juce_sources})
+    list (FILTER module_sources INCLUDE REGEX "/${module}(_mingw)?\\.cpp$")
+    set_target_properties (juce::${module} PROPERTIES INTERFACE_JUCE_MODULE_SOURCES "${module_sources}")
 endforeach()
