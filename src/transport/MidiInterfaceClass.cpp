@@ -201,8 +201,10 @@ void MidiInterfaceClass::resized()
 juce::int32 MidiInterfaceClass::Tx (void* bytes, unsigned long numBytes)
 {
     // One call, one message, taken as it is: the caller hands over whole SysEx messages and paces them.
+    // The message carries the moment of the hand-over, from which the caller counts its pacing;
+    // the toolkit's devices send at once and ignore it, the simulated pedal judges the pacing by it.
     if (outputDevice != nullptr && numBytes > 0)
-        outputDevice->sendMessageNow (juce::MidiMessage (bytes, (int) numBytes, 0.0));
+        outputDevice->sendMessageNow (juce::MidiMessage (bytes, (int) numBytes, juce::Time::getMillisecondCounterHiRes()));
 
     return 0;
 }

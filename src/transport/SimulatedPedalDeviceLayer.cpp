@@ -4,7 +4,13 @@
 
 namespace
 {
-/** The open pedal: each message reaches the model the moment it is sent. */
+/**
+    The open pedal: each message reaches the model as it is sent, timed from its hand-over
+    (the message's time stamp, on the toolkit's high-resolution millisecond counter) where the
+    transport stamped it. Pacing counts from the hand-over, so the time the sender then spends
+    before the message gets here (building it, or being held up by a busy machine) must not
+    shorten the gap that the model sees.
+*/
 class PedalOutputDevice final : public MidiDeviceLayer::OutputDevice
 {
 public:
@@ -13,7 +19,15 @@ public:
 
     void sendMessageNow (const juce::MidiMessage& message) override
     {
-        pedal->receive (message.getRawData(), (std::size_t) message.getRawDataSize());
+        auto arrival = SimulatedPedal::Clock::now();
+
+        if (message.getTimeStamp() > 0.0)
+        {
+            const auto sinceHandOver = juce::jmax (0.0, juce::Time::getMillisecondCounterHiRes() - message.getTimeStamp());
+            arrival -= std::chrono::duration_cast<SimulatedPedal::Clock::duration> (std::chrono::duration<double, std::milli> (sinceHandOver));
+        }
+
+        pedal->receive (message.getRawData(), (std::size_t) message.getRawDataSize(), arrival);
     }
 
 private:

@@ -1,0 +1,160 @@
+#include "firmware/PedalSysexFormat.h"
+#include "support/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#if ! JUCE_WINDOWS // see support/ProgramRun.h
+
+    #include <X11/Xlib.h>
+
+// The real program, closed with its close button or quit with Ctrl-C at random moments of
+// an upload to the simulated pedal: it must end cleanly and promptly, with no upload thread
+// ended by force. In the sanitizer builds (scripts/sanitize) the program is built with the
+// same checks, and any report ends it with a failing exit code or shows in its error output.
+// These start the program's window, so CTest runs them one at a time with the other
+// AppProcess suites.
+
+namespace
+{
+using Format = PedalSysexFormat;
+
+juce::String runTool (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command, juce::ChildProcess::wantStdOut))
+        return {};
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (5000);
+    return output.trim();
+}
+
+struct Geometry
+{
+    int x = 0, y = 0;
+};
+
+class AppProcessRobustness : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || ! juce::File ("/usr/bin/xdotool").existsAsFile())
+            GTEST_SKIP() << "needs a display with xdotool (scripts/test runs under xvfb-run)";
+
+        // A display server resets when its last client leaves, and refuses the next program
+        // while it does; this connection stays for the whole test so that it never resets.
+        display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+
+        ASSERT_TRUE (folder.createDirectory());
+
+        // Opening, three data blocks, closing: the whole upload in about 650 ms.
+        const auto image = Format::buildImage (Format::makeStandInPayload (3), Format::placeholderManufacturerId);
+        ASSERT_TRUE (imageFile.replaceWithData (image.data(), image.size()));
+
+        const auto seed = std::random_device {}();
+        random.seed (seed);
+        RecordProperty ("seed", (int) seed);
+        std::cout << "seed " << seed << "\n";
+    }
+
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    /** Where the program's window is, once it has appeared (its title names the image file). */
+    bool waitForWindow (Geometry& geometry)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            auto windows = juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--name", "^" + imageFile.getFileNameWithoutExtension() + " " }));
+            windows.removeEmptyStrings();
+
+            if (! windows.isEmpty())
+            {
+                for (auto line : juce::StringArray::fromLines (runTool ({ "xdotool", "getwindowgeometry", "--shell", windows[0] })))
+                {
+                    const auto value = line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+
+                    if (line.startsWith ("X="))
+                        geometry.x = value;
+
+                    if (line.startsWith ("Y="))
+                        geometry.y = value;
+                }
+
+                return true;
+            }
+
+            juce::Thread::sleep (20);
+        }
+
+        return false;
+    }
+
+    static void click (const Geometry& window, int x, int y)
+    {
+        runTool ({ "xdotool", "mousemove", juce::String (window.x + x), juce::String (window.y + y), "click", "1" });
+    }
+
+    int randomMs (int from, int to) { return std::uniform_int_distribution<int> (from, to) (random); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-robustness", {});
+    juce::File imageFile = folder.getChildFile ("robustness-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".syx");
+    std::mt19937 random;
+    Display* display = nullptr;
+};
+} // namespace
+
+TEST_F (AppProcessRobustness, ClosedOrInterruptedAtRandomMomentsOfAnUploadItEndsCleanlyAndPromptly)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (i);
+        RunningProgram program ({ "--simulate", "--firmware", imageFile.getFullPathName() }, { true, {} });
+        Geometry g;
+        ASSERT_TRUE (waitForWindow (g)) << program.errors();
+        juce::Thread::sleep (500);
+
+        // Where the panel puts its widgets in the 650 x 400 window (26-pixel title bar).
+        click (g, 325, 169); // the port selector
+        juce::Thread::sleep (500);
+        click (g, 99, 242); // "Simulated pedal", the only device here
+        juce::Thread::sleep (300);
+        click (g, 587, 259); // update
+        juce::Thread::sleep (randomMs (0, 900)); // anywhere in the upload, or just after it
+
+        const auto start = juce::Time::getMillisecondCounter();
+        const auto byCloseButton = i % 2 == 0;
+
+        if (byCloseButton)
+            click (g, 19, 16); // the close button, on the left of the title bar
+        else
+            program.interrupt();
+
+        ASSERT_TRUE (program.waitForExit (10000)) << program.errors();
+        const auto took = juce::Time::getMillisecondCounter() - start;
+
+        // A thread ended by force would have held the teardown up for 2000 ms first.
+        EXPECT_LT (took, 2000u) << (byCloseButton ? "close button" : "Ctrl-C");
+        EXPECT_EQ (program.exitCode(), 0) << program.errors();
+
+        const auto errors = program.errors();
+        EXPECT_FALSE (errors.contains ("killing thread by force")) << errors;
+        EXPECT_FALSE (errors.contains ("Sanitizer")) << errors;
+        EXPECT_FALSE (errors.contains ("runtime error")) << errors;
+        EXPECT_TRUE (program.output().isEmpty()) << program.output();
+    }
+}
+
+#endif

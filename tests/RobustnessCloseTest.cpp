@@ -1,0 +1,217 @@
+#include "support/UpdaterWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+// Closing the window, or quitting, at any moment of an upload: the upload thread must end
+// on its own (never by force), and the window must be gone within 300 ms of the request.
+// Under the sanitizers (scripts/sanitize) the same runs must leave no report.
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+using Format = PedalSysexFormat;
+
+constexpr double quitWithinMs = 300.0;
+
+bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+/** Stands in for the program's application object, counting the quit requests it is given. */
+class QuitRecorder final : public juce::JUCEApplication
+{
+public:
+    static std::unique_ptr<QuitRecorder> create()
+    {
+        // The base only accepts being built in a program that creates its application itself.
+        const auto previous = createInstance;
+        createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+        std::unique_ptr<QuitRecorder> app (new QuitRecorder());
+        createInstance = previous;
+        return app;
+    }
+
+    const juce::String getApplicationName() override { return "Robustness"; }
+    const juce::String getApplicationVersion() override { return "0"; }
+    void initialise (const juce::String&) override {}
+    void shutdown() override {}
+    void systemRequestedQuit() override { ++quitRequests; }
+
+    int quitRequests = 0; // message thread only
+
+private:
+    QuitRecorder() = default;
+};
+
+/**
+    How an upload is ended: the window's close button (which stops the upload, then asks to
+    quit), or a quit from elsewhere (Ctrl-C, the desktop's quit command), after which the
+    application's shutdown deletes the window straight away.
+*/
+enum class Ending
+{
+    closeButton,
+    quit
+};
+
+class RobustnessClose : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+        application = QuitRecorder::create();
+        const auto seed = std::random_device {}();
+        random.seed (seed);
+        RecordProperty ("seed", (int) seed);
+        std::cout << "seed " << seed << "\n";
+    }
+
+    /** A window with the pedal chosen, sending the given image or, without one, the built-in image's bytes. */
+    void open (const Format::Bytes& image = {})
+    {
+        updater = std::make_unique<UpdaterWindow> (image);
+        ASSERT_EQ (updater->panel->getFirmware()->getSize(), image.empty() ? (juce::int64) ZarnVibratoFirmwareClass::codeSize : (juce::int64) image.size());
+
+        updater->choosePedal();
+        ASSERT_TRUE (updater->panel->getUpdateButton()->isEnabled());
+    }
+
+    /** Ends the upload the given way and deletes the window; fails unless that took less than quitWithinMs. */
+    void endAndCheck (Ending ending)
+    {
+        auto* window = updater->window.get();
+        auto* protocol = updater->panel->protocol;
+        const auto quitRequests = application->quitRequests;
+        const auto messagesBefore = updater->verdict().messages;
+        const auto start = Clock::now();
+
+        if (ending == Ending::closeButton)
+        {
+            window->closeButtonPressed();
+
+            // The close button waits for the thread before it asks to quit, so the teardown
+            // never has a running thread to end by force.
+            EXPECT_FALSE (protocol->isThreadRunning());
+            EXPECT_EQ (application->quitRequests, quitRequests + 1);
+        }
+
+        updater->destroy();
+        const auto took = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+
+        // A thread that had to be ended by force would hold the teardown up for 2000 ms.
+        EXPECT_LT (took, quitWithinMs) << (ending == Ending::closeButton ? "close button" : "quit");
+
+        // Nothing goes out after the request but the message that was being handed over then.
+        EXPECT_LE (updater->verdict().messages, messagesBefore + 1);
+        updater.reset();
+    }
+
+    Ending nextEnding() { return (++rounds % 2 == 0) ? Ending::closeButton : Ending::quit; }
+
+    int randomMs (int from, int to) { return std::uniform_int_distribution<int> (from, to) (random); }
+
+    /** Runs the message loop until the upload has shown at least that progress. */
+    bool waitForProgress (double progress)
+    {
+        return pumpMessagesUntil ([&] { return updater->panel->protocol->getProgress() >= progress; }, 10000);
+    }
+
+    /**
+        Opening, three data blocks, closing: about 650 ms of pacing. The progress shows 0.67
+        once the second block's wait is over, just before the last block is handed over, and
+        1.0 once the last block's wait is over, just before the closing message.
+    */
+    static Format::Bytes shortImage()
+    {
+        return Format::buildImage (Format::makeStandInPayload (3), Format::placeholderManufacturerId);
+    }
+
+    std::unique_ptr<QuitRecorder> application;
+    std::unique_ptr<UpdaterWindow> updater;
+    std::mt19937 random;
+    int rounds = 0;
+};
+} // namespace
+
+TEST_F (RobustnessClose, AtTheStartAndInTheMiddleOfTheBuiltInImage)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE (i);
+        open();
+        updater->pressUpdate();
+
+        // At once (before the thread has sent anything), or anywhere in the first seconds:
+        // in a pacing wait, a transport change, or a progress broadcast on the upload thread.
+        if (i >= 2)
+            pumpMessages (randomMs (1, 2500));
+
+        endAndCheck (nextEnding());
+    }
+}
+
+TEST_F (RobustnessClose, DuringTheLastTwoMessages)
+{
+    const auto image = shortImage();
+
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE (i);
+        open (image);
+        updater->pressUpdate();
+
+        // Anywhere from the hand-over of the last data block, through its 209 ms wait, to the
+        // closing message and its 13 ms.
+        ASSERT_TRUE (waitForProgress (0.67)) << updater->verdict().describe();
+        pumpMessages (randomMs (0, 230));
+        endAndCheck (nextEnding());
+    }
+}
+
+TEST_F (RobustnessClose, DuringTheFinalTexts)
+{
+    const auto image = shortImage();
+
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE (i);
+        open (image);
+        updater->pressUpdate();
+
+        if (i % 2 == 0)
+        {
+            // The closing message is going or has gone: the thread is in its last wait, or
+            // setting "Update completed" and enabling the transport.
+            ASSERT_TRUE (waitForProgress (1.0)) << updater->verdict().describe();
+            pumpMessages (randomMs (0, 20));
+        }
+        else
+        {
+            // The text has arrived; the thread may still be enabling the transport.
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return updater->statusLine() == "Update progress: Update completed"; }));
+        }
+
+        endAndCheck (nextEnding());
+    }
+}
+
+TEST_F (RobustnessClose, AtRandomMomentsOfAShortUpload)
+{
+    const auto image = shortImage();
+
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE (i);
+        open (image);
+        updater->pressUpdate();
+        pumpMessages (randomMs (1, 800));
+        endAndCheck (nextEnding());
+    }
+}
