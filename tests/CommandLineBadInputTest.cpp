@@ -101,7 +101,7 @@ protected:
         return cases;
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-bad-input", {});
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("firmflow-bad-input-" + juce::Uuid().toString());
 };
 } // namespace
 

@@ -68,7 +68,7 @@ protected:
         return Format::buildImage (Format::makeStandInPayload (3), Format::placeholderManufacturerId);
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow window option", {});
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("firmflow window option " + juce::Uuid().toString());
 };
 } // namespace
 

@@ -42,8 +42,9 @@ protected:
         EXPECT_EQ (boxes[0].message, text);
     }
 
+    // One folder per test: parallel tests would otherwise pick the same free name at once.
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("firmflow-file-test", "", false);
+                            .getChildFile ("firmflow-file-test-" + juce::Uuid().toString());
 };
 } // namespace
 

@@ -429,7 +429,7 @@ TEST_F (MidiInterfaceRx, KeepsUnreadBytesWhileNoInputIsOpen)
 TEST_F (MidiInterfaceRx, KeepsOrderAcrossTheEndOfTheRing)
 {
     // 200 + 200 bytes run the positions past 255 and back to the ring's start.
-    for (juce::uint8 seed : { 0, 50, 100 })
+    for (const juce::uint8 seed : std::initializer_list<juce::uint8> { 0, 50, 100 })
     {
         const auto message = sysex (200, seed);
         receive (message);

@@ -34,7 +34,7 @@ protected:
         return lines;
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-upload", {});
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("firmflow-upload-" + juce::Uuid().toString());
 };
 } // namespace
 
