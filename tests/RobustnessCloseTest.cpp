@@ -1,3 +1,4 @@
+#include "app/WineRepaintWorkaround.h"
 #include "support/UpdaterWindow.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@ namespace
 using Clock = std::chrono::steady_clock;
 using Format = PedalSysexFormat;
 
-constexpr double quitWithinMs = 300.0;
+// Under wine (the Windows tests) a window alone takes a few hundred ms to go; a thread that
+// had to be ended by force would still take longer than the looser limit.
+const double quitWithinMs = WineRepaintWorkaround::isRunningUnderWine() ? 1500.0 : 300.0;
 
 bool hasDisplay()
 {

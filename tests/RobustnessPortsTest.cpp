@@ -1,3 +1,4 @@
+#include "app/WineRepaintWorkaround.h"
 #include "support/UpdaterWindow.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,8 @@ TEST (RobustnessPorts, ChoosingDisconnectedAndThePortAgainAndAgainLeavesNoDevice
                 transport.setOutputDevice (id);
         }
 
-        pumpMessages (5); // the selector's and the transport's messages
+        // The selector's and the transport's messages; wine's message queue can take longer.
+        pumpMessages (WineRepaintWorkaround::isRunningUnderWine() ? 30 : 5);
 
         const auto connected = transport.IsConnected();
         ASSERT_EQ (connected, id == UpdaterWindow::pedalItemId);
