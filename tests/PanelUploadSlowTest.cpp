@@ -28,8 +28,9 @@ TEST (PanelUploadSlow, TheButtonComesBackAtDoneBeforeUpdateCompletedAndThePedalA
                                     },
                                     120000));
     EXPECT_TRUE (transportDisabledWhileSending);
-    EXPECT_EQ (panel.getShownProgress(), ProtocolBaseClass::Done);
     EXPECT_EQ (panel.getProgressLabel()->getText(), "Update progress: Uploading firmware"); // two messages to go
+    // The bar's value follows on the message thread, right behind the button.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return panel.getShownProgress() == ProtocolBaseClass::Done; }, 1000));
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getProgressLabel()->getText() == "Update progress: Update completed"; }, 5000));
     pumpMessagesUntil ([&] { return ! panel.protocol->isThreadRunning(); }, 2000);
