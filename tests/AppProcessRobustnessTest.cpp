@@ -20,18 +20,6 @@ namespace
 {
 using Format = PedalSysexFormat;
 
-juce::String runTool (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
-        return {};
-
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (5000);
-    return output.trim();
-}
-
 struct Geometry
 {
     int x = 0, y = 0;

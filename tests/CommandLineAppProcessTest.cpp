@@ -11,18 +11,6 @@
 
 namespace
 {
-juce::String runTool (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
-        return {};
-
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (5000);
-    return output.trim();
-}
-
 /** Waits for a window whose name matches the pattern; its X window id, or empty. */
 juce::String waitForWindow (const juce::String& namePattern, int timeoutMs = 10000)
 {

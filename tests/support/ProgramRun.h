@@ -2,6 +2,19 @@
 
 #include <juce_core/juce_core.h>
 
+/** Runs a helper tool (xdotool, xwininfo) to its end; what it printed, trimmed, or empty. */
+inline juce::String runTool (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command, juce::ChildProcess::wantStdOut))
+        return {};
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (5000);
+    return output.trim();
+}
+
 // The program is started, signalled and waited for as a POSIX process.
 #if ! JUCE_WINDOWS
 
