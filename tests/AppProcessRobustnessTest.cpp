@@ -20,6 +20,23 @@ namespace
 {
 using Format = PedalSysexFormat;
 
+#if defined(__has_feature)
+    #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+        #define FIRMFLOW_TEST_SANITIZED 1
+    #endif
+#endif
+
+// The program quits in a few hundred ms, even on a busy machine. A thread ended by force
+// would first hold the quit up for 2 s (5 s + 2 s after the close button), and says so on
+// its error output, which is checked too. Under the sanitizers the program runs several
+// times slower and its runtime's start and end vary by seconds (a 3.9 s quit was seen once
+// in a ThreadSanitizer run), so there only the message tells a forced end.
+#ifdef FIRMFLOW_TEST_SANITIZED
+constexpr juce::uint32 quitWithinMs = 6000;
+#else
+constexpr juce::uint32 quitWithinMs = 2000;
+#endif
+
 struct Geometry
 {
     int x = 0, y = 0;
@@ -133,8 +150,7 @@ TEST_F (AppProcessRobustness, ClosedOrInterruptedAtRandomMomentsOfAnUploadItEnds
         ASSERT_TRUE (program.waitForExit (10000)) << program.errors();
         const auto took = juce::Time::getMillisecondCounter() - start;
 
-        // A thread ended by force would have held the teardown up for 2000 ms first.
-        EXPECT_LT (took, 2000u) << (byCloseButton ? "close button" : "Ctrl-C");
+        EXPECT_LT (took, quitWithinMs) << (byCloseButton ? "close button" : "Ctrl-C");
         EXPECT_EQ (program.exitCode(), 0) << program.errors();
 
         const auto errors = program.errors();
