@@ -11,10 +11,14 @@ public:
     {
     }
 
-    void sendMessageNow (const juce::MidiMessage& message) override
+    // Only what the device took counts as sent.
+    bool sendMessageNow (const juce::MidiMessage& message) override
     {
-        device->sendMessageNow (message);
+        if (! device->sendMessageNow (message))
+            return false;
+
         ++count;
+        return true;
     }
 
 private:

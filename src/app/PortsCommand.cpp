@@ -26,24 +26,10 @@ int PortsCommand::run()
 
 std::vector<PortsCommand::Port> PortsCommand::listOutputs (MidiInterfaceClass& transport)
 {
-    // Read from the selector itself, so that the ids are the ones a user's choice gives.
-    juce::ComboBox* selector = nullptr;
-
-    for (auto* child : transport.getChildren())
-        if (child->getName() == "Output Selector")
-            selector = dynamic_cast<juce::ComboBox*> (child);
-
     std::vector<Port> ports;
 
-    if (selector == nullptr)
-        return ports;
-
-    // "(Disconnected)" has the id after the devices' ids (n + 1 for n devices).
-    const auto disconnectedId = selector->getNumItems();
-
-    for (int i = 0; i < selector->getNumItems(); ++i)
-        if (selector->getItemId (i) != disconnectedId)
-            ports.push_back ({ selector->getItemId (i), selector->getItemText (i) });
+    for (const auto& port : transport.getOutputPorts())
+        ports.push_back ({ port.itemId, port.name });
 
     return ports;
 }

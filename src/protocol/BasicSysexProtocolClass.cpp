@@ -47,19 +47,31 @@ void BasicSysexProtocolClass::Upload()
     }
 }
 
+juce::String BasicSysexProtocolClass::disconnectedText (int messagesHandedOver, int numMessages)
+{
+    return juce::String (failedTextStart) + "the pedal was disconnected after message " + juce::String (messagesHandedOver) + " of "
+           + juce::String (numMessages) + ". Reconnect it in update mode and press update again.";
+}
+
 void BasicSysexProtocolClass::run()
 {
+
     const auto imageSize = (juce::uint32) firmware->getSize();
     readPtr = firmware->getCodePtr();
 
     // Sending only whole messages that lie back to back is what lets the pass below end;
     // anything else is refused before a single byte goes out.
-    if (! SysexImageWalk (readPtr, imageSize).isWhole())
+    const SysexImageWalk walk (readPtr, imageSize);
+
+    if (! walk.isWhole())
     {
         setProgressText (damagedText);
         setTransportEnabled (true);
         return;
     }
+
+    const auto numMessages = (int) walk.getMessages().size();
+    int messagesHandedOver = 0;
 
     const auto* const imageEnd = readPtr + imageSize;
     auto* messageStart = readPtr;
@@ -88,8 +100,17 @@ void BasicSysexProtocolClass::run()
 
         sendTime = NBTimeGet();
         const auto handedOver = Clock::now();
-        transport->Tx (const_cast<juce::uint8*> (messageStart), length);
 
+        if (transport->Tx (const_cast<juce::uint8*> (messageStart), length) != InterfaceBaseClass::txHandedOver)
+        {
+            // The device is gone or refused the message: nothing more can reach the pedal, and
+            // what it holds is half an update. The bar stays where it stopped.
+            setProgressText (disconnectedText (messagesHandedOver, numMessages));
+            setTransportEnabled (true);
+            return;
+        }
+
+        ++messagesHandedOver;
         waitAfterMessage (pacingMs (length), handedOver);
 
         if (threadShouldExit())

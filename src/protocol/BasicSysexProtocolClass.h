@@ -12,7 +12,9 @@
     disabled while the stream runs.
 
     Before it sends anything the thread checks that the image is a run of whole messages;
-    a damaged image is not sent at all.
+    a damaged image is not sent at all. A message the transport could not hand over (the
+    device is gone) ends the pass as a failure: nothing more is sent, the progress stays
+    where it stopped and the status says after which message.
 
     The constructor, the destructor and Upload run on the message thread; run() on the
     protocol's thread.
@@ -35,6 +37,12 @@ public:
     static constexpr const char* uploadingText = "Uploading firmware";
     static constexpr const char* completedText = "Update completed";
     static constexpr const char* damagedText = "Firmware image is damaged";
+
+    /** How every status of a pass that stopped because the pedal was lost begins. */
+    static constexpr const char* failedTextStart = "Update failed: ";
+
+    /** The status when the device went away (or refused a message) after that many were handed over. */
+    static juce::String disconnectedText (int messagesHandedOver, int numMessages);
 
 private:
     using Clock = std::chrono::steady_clock;

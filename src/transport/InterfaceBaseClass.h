@@ -23,8 +23,15 @@ public:
     /** Copies up to capacity received bytes, oldest first; never blocks. */
     virtual juce::uint32 Rx (void* destination, unsigned long capacity) = 0;
 
-    /** Sends the bytes as one message at once, without waiting for them to leave the port. */
+    /**
+        Sends the bytes as one message at once, without waiting for them to leave the port.
+        Returns txHandedOver, or txDeviceLost when the open device is gone or the system
+        refused the message: the caller must then stop, the device took nothing more.
+    */
     virtual juce::int32 Tx (void* bytes, unsigned long numBytes) = 0;
+
+    static constexpr juce::int32 txHandedOver = 0;
+    static constexpr juce::int32 txDeviceLost = 1;
 
     /** True exactly when every direction the transport offers has an open device. */
     virtual bool IsConnected() = 0;

@@ -1,21 +1,29 @@
 #include "JuceMidiDeviceLayer.h"
 
+#include "AlsaMidiOutputDevice.h"
+
 namespace
 {
+#if ! JUCE_LINUX
 class JuceOutputDevice final : public MidiDeviceLayer::OutputDevice
 {
 public:
     explicit JuceOutputDevice (std::unique_ptr<juce::MidiOutput> deviceToUse)
         : device (std::move (deviceToUse)) {}
 
-    // On ALSA a SysEx goes out as one event on a non-blocking handle: this never waits for the port.
-    void sendMessageNow (const juce::MidiMessage& message) override { device->sendMessageNow (message); }
+    // The toolkit keeps the system's result to itself: a message counts as taken.
+    bool sendMessageNow (const juce::MidiMessage& message) override
+    {
+        device->sendMessageNow (message);
+        return true;
+    }
 
 private:
     std::unique_ptr<juce::MidiOutput> device;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceOutputDevice)
 };
+#endif
 
 class JuceInputDevice final : public MidiDeviceLayer::InputDevice
 {
@@ -46,10 +54,15 @@ juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceLayer::getInputDevices()
 
 std::unique_ptr<MidiDeviceLayer::OutputDevice> JuceMidiDeviceLayer::openOutputDevice (const juce::String& identifier)
 {
+   #if JUCE_LINUX
+    // Our own ALSA output reports what the toolkit's would swallow: a port that is gone.
+    return AlsaMidiOutputDevice::open (identifier);
+   #else
     if (auto device = juce::MidiOutput::openDevice (identifier))
         return std::make_unique<JuceOutputDevice> (std::move (device));
 
     return nullptr;
+   #endif
 }
 
 std::unique_ptr<MidiDeviceLayer::InputDevice> JuceMidiDeviceLayer::openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback)

@@ -22,8 +22,11 @@ public:
     public:
         virtual ~OutputDevice() = default;
 
-        /** Hands the message to the system whole and returns without waiting for it to leave. Protocol thread. */
-        virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+        /**
+            Hands the message to the system whole and returns without waiting for it to leave.
+            False when the system refused it or the device is gone. Protocol thread.
+        */
+        virtual bool sendMessageNow (const juce::MidiMessage& message) = 0;
     };
 
     /** An open input device; deleting it stops delivery first, then closes it. */

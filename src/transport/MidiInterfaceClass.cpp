@@ -2,6 +2,8 @@
 
 #include "JuceMidiDeviceLayer.h"
 
+#include <algorithm>
+
 MidiInterfaceClass::MidiInterfaceClass (bool output, bool input)
     : MidiInterfaceClass (output, input, std::make_unique<JuceMidiDeviceLayer>())
 {
@@ -24,6 +26,7 @@ MidiInterfaceClass::MidiInterfaceClass (bool output, bool input, std::unique_ptr
 
         numOutputDevices = outputDeviceNames.size();
         createSelector ("Output Selector", "Select an output device:", outputDeviceNames, outputSelector, outputLabel);
+        startTimer (idlePollMs);
     }
 
     if (hasInputSelector)
@@ -52,23 +55,49 @@ void MidiInterfaceClass::createSelector (const juce::String& name,
     label = std::make_unique<juce::Label> (juce::String(), caption);
     label->attachToComponent (selector.get(), false);
 
-    const auto disconnectedId = deviceNames.size() + 1;
-    selector->addItem ("(Disconnected)", disconnectedId);
+    fillSelector (*selector, deviceNames);
+
+    // The notification arrives later on the message thread, after the listener is in place.
+    selector->setSelectedId (deviceNames.size() + 1, juce::sendNotificationAsync);
+    selector->addListener (this);
+}
+
+void MidiInterfaceClass::fillSelector (juce::ComboBox& selector, const juce::StringArray& deviceNames)
+{
+    selector.addItem ("(Disconnected)", deviceNames.size() + 1);
 
     // Only between items: the toolkit would keep a trailing one in the list, merely undrawn.
     if (! deviceNames.isEmpty())
-        selector->addSeparator();
+        selector.addSeparator();
+
+    const auto names = shownNames (deviceNames);
+
+    for (int i = 0; i < names.size(); ++i)
+        selector.addItem (names[i], i + 1);
+}
+
+juce::StringArray MidiInterfaceClass::shownNames (const juce::StringArray& deviceNames)
+{
+    juce::StringArray names;
 
     for (int i = 0; i < deviceNames.size(); ++i)
-        selector->addItem (deviceNames[i], i + 1);
+    {
+        int earlier = 0;
 
-    // The notification arrives later on the message thread, after the listener is in place.
-    selector->setSelectedId (disconnectedId, juce::sendNotificationAsync);
-    selector->addListener (this);
+        for (int j = 0; j < i; ++j)
+            earlier += deviceNames[j] == deviceNames[i] ? 1 : 0;
+
+        names.add (earlier == 0 ? deviceNames[i] : deviceNames[i] + " (" + juce::String (earlier + 1) + ")");
+    }
+
+    return names;
 }
 
 MidiInterfaceClass::~MidiInterfaceClass()
 {
+    stopTimer();
+    cancelPendingUpdate();
+
     inputLabel.reset();
     inputSelector.reset();
     outputLabel.reset();
@@ -115,11 +144,16 @@ void MidiInterfaceClass::comboBoxChanged (juce::ComboBox* box)
 
 void MidiInterfaceClass::openOutputDevice (int itemId)
 {
-    outputDevice.reset();
+    setOutputDisconnected();
 
     // Id 0 means nothing is selected; it opens nothing.
     if (itemId >= 1 && itemId <= numOutputDevices)
+    {
         outputDevice = devices->openOutputDevice (outputDeviceIdentifiers[itemId - 1]);
+
+        if (outputDevice != nullptr)
+            openOutputIdentifier = outputDeviceIdentifiers[itemId - 1];
+    }
 }
 
 void MidiInterfaceClass::openInputDevice (int itemId)
@@ -138,6 +172,8 @@ void MidiInterfaceClass::openInputDevice (int itemId)
 void MidiInterfaceClass::setOutputDisconnected()
 {
     outputDevice.reset();
+    openOutputIdentifier.clear();
+    outputGone = false;
 }
 
 void MidiInterfaceClass::setInputDisconnected()
@@ -200,13 +236,105 @@ void MidiInterfaceClass::resized()
 
 juce::int32 MidiInterfaceClass::Tx (void* bytes, unsigned long numBytes)
 {
+    // A device that left the system's list takes nothing more, whatever its handle still says;
+    // once dropped for it, the slot stays empty until the user chooses again.
+    if (outputGone.load())
+        return txDeviceLost;
+
+    if (outputDevice == nullptr || numBytes == 0)
+        return txHandedOver;
+
     // One call, one message, taken as it is: the caller hands over whole SysEx messages and paces them.
     // The message carries the moment of the hand-over, from which the caller counts its pacing;
     // the toolkit's devices send at once and ignore it, the simulated pedal judges the pacing by it.
-    if (outputDevice != nullptr && numBytes > 0)
-        outputDevice->sendMessageNow (juce::MidiMessage (bytes, (int) numBytes, juce::Time::getMillisecondCounterHiRes()));
+    const juce::MidiMessage message (bytes, (int) numBytes, juce::Time::getMillisecondCounterHiRes());
+    return outputDevice->sendMessageNow (message) ? txHandedOver : txDeviceLost;
+}
 
-    return 0;
+std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPorts() const
+{
+    std::vector<Port> ports;
+    const auto names = shownNames (outputDeviceNames);
+
+    for (int i = 0; i < names.size(); ++i)
+        ports.push_back ({ i + 1, names[i], outputDeviceIdentifiers[i] });
+
+    return ports;
+}
+
+void MidiInterfaceClass::enablementChanged()
+{
+    // Given back after an upload: a device lost meanwhile drops the selector at once.
+    startTimer (isEnabled() ? idlePollMs : uploadPollMs);
+
+    if (isEnabled())
+        triggerAsyncUpdate();
+}
+
+void MidiInterfaceClass::timerCallback()
+{
+    refreshOutputDevices();
+}
+
+void MidiInterfaceClass::handleAsyncUpdate()
+{
+    refreshOutputDevices();
+}
+
+void MidiInterfaceClass::refreshOutputDevices()
+{
+    if (outputSelector == nullptr)
+        return;
+
+    const auto listed = devices->getOutputDevices();
+
+    if (outputDevice != nullptr
+        && std::none_of (listed.begin(), listed.end(), [this] (const juce::MidiDeviceInfo& d)
+                         { return d.identifier == openOutputIdentifier; }))
+        outputGone = true;
+
+    // During an upload the device stays as it is until the upload has stopped with it, and an
+    // open list must not change under the user's pointer.
+    if (! isEnabled() || outputSelector->isPopupActive())
+        return;
+
+    takeOutputList (listed);
+}
+
+void MidiInterfaceClass::takeOutputList (const juce::Array<juce::MidiDeviceInfo>& listed)
+{
+    juce::StringArray names, identifiers;
+
+    for (const auto& device : listed)
+    {
+        names.add (device.name);
+        identifiers.add (device.identifier);
+    }
+
+    if (names == outputDeviceNames && identifiers == outputDeviceIdentifiers && ! outputGone)
+        return;
+
+    // The choice is the device behind the selected item, whether or not it opened.
+    const auto selectedId = outputSelector->getSelectedId();
+    const auto chosen = selectedId >= 1 && selectedId <= numOutputDevices ? outputDeviceIdentifiers[selectedId - 1] : juce::String();
+    const auto chosenIndex = chosen.isEmpty() || outputGone ? -1 : identifiers.indexOf (chosen);
+
+    outputDeviceNames = names;
+    outputDeviceIdentifiers = identifiers;
+    numOutputDevices = names.size();
+
+    outputSelector->clear (juce::dontSendNotification);
+    fillSelector (*outputSelector, names);
+    outputSelector->setSelectedId (chosenIndex >= 0 ? chosenIndex + 1 : numOutputDevices + 1, juce::dontSendNotification);
+
+    if (chosen.isNotEmpty() && chosenIndex < 0)
+    {
+        // Closed, but still known as lost: a message handed over after this is refused, not dropped silently.
+        const auto lost = outputDevice != nullptr;
+        setOutputDisconnected();
+        outputGone = lost;
+        sendChangeMessage();
+    }
 }
 
 juce::uint32 MidiInterfaceClass::Rx (void* destination, unsigned long capacity)

@@ -6,29 +6,49 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 /**
     The MIDI transport: up to two selectors, one for the output device and one for the
-    input device, each listing "(Disconnected)" first and then the devices found when
-    the transport was built. The chosen output device takes each Tx as one message;
-    messages from the chosen input device gather in a 256-byte ring for Rx.
+    input device, each listing "(Disconnected)" first and then the devices. The chosen
+    output device takes each Tx as one message; messages from the chosen input device
+    gather in a 256-byte ring for Rx.
 
     Item ids: "(Disconnected)" is n + 1 for n listed devices, the device at list
-    position i is i + 1. Each choice closes the direction's device, opens the chosen one
-    and broadcasts (the broadcast names the transport); the initial "(Disconnected)"
-    arrives like a choice once the message loop runs. IsConnected() tells whether the
-    chosen device really opened.
+    position i is i + 1. Devices that share a name are told apart by " (2)", " (3)", ...
+    in list order. Each choice closes the direction's device, opens the chosen one and
+    broadcasts (the broadcast names the transport); the initial "(Disconnected)" arrives
+    like a choice once the message loop runs. IsConnected() tells whether the chosen
+    device really opened.
 
-    Threads: the message thread builds, destroys and chooses devices; Tx and Rx run on
-    the protocol thread; handleIncomingMidiMessage on the MIDI input thread. No lock:
-    the devices are replaced only while the transport is disabled, which it is for the
-    whole of an upload, and the ring has one writer and one reader.
+    The output list follows the system: while the transport is enabled (no upload runs)
+    it is read again once a second and the selector rebuilt when it changed, never while
+    the selector's list is open. The choice stays with its device (by identifier) while
+    others come and go; a chosen device that vanishes drops the selector to
+    "(Disconnected)" with a broadcast. While an upload runs (the transport disabled) the
+    list is only watched, twice a second, for the open device: once it is gone, Tx
+    refuses, and the selector drops when the upload has given the transport back.
+
+    Threads: the message thread builds, destroys, polls and chooses devices; Tx and Rx
+    run on the protocol thread; handleIncomingMidiMessage on the MIDI input thread. No
+    lock: the devices are replaced only while the transport is enabled, which it is not
+    for the whole of an upload, and the ring has one writer and one reader.
 */
 class MidiInterfaceClass final : public InterfaceBaseClass
     , public juce::ComboBox::Listener
     , public juce::MidiInputCallback
+    , private juce::Timer
+    , private juce::AsyncUpdater
 {
 public:
+    /** An output port as the selector offers it. */
+    struct Port
+    {
+        int itemId;
+        juce::String name; // as shown, with its " (2)" where another device has the name
+        juce::String identifier; // the device's, stable while it stays plugged in
+    };
+
     /** Selectors as asked for, on the toolkit's MIDI devices. */
     MidiInterfaceClass (bool output, bool input);
 
@@ -45,7 +65,11 @@ public:
     */
     juce::uint32 Rx (void* destination, unsigned long capacity) override;
 
-    /** Sends the bytes unchanged as one MIDI message at once; always returns 0, also when nothing is open. */
+    /**
+        Sends the bytes unchanged as one MIDI message at once. Returns txDeviceLost when the
+        open device has left the system's list or refused the message, else txHandedOver,
+        also when nothing is open (nothing is sent then).
+    */
     juce::int32 Tx (void* bytes, unsigned long numBytes) override;
 
     bool IsConnected() override;
@@ -74,7 +98,19 @@ public:
     void openOutputDevice (int itemId);
     void openInputDevice (int itemId);
 
+    /** The output selector's devices in list order, without "(Disconnected)". Message thread. */
+    std::vector<Port> getOutputPorts() const;
+
+    /** Reads the output list again now, as the poll does. Message thread. */
+    void refreshOutputDevices();
+
+    /** How often the list is read: idle, for the selector; during an upload, for the open device. */
+    static constexpr int idlePollMs = 1000;
+    static constexpr int uploadPollMs = 500;
+
     static constexpr int rxBufferSize = 256;
+
+    void enablementChanged() override;
 
 private:
     void createSelector (const juce::String& name,
@@ -82,6 +118,14 @@ private:
                          const juce::StringArray& deviceNames,
                          std::unique_ptr<juce::ComboBox>& selector,
                          std::unique_ptr<juce::Label>& label);
+    static void fillSelector (juce::ComboBox& selector, const juce::StringArray& deviceNames);
+
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void takeOutputList (const juce::Array<juce::MidiDeviceInfo>& listed);
+
+    /** The names as the selector shows them: a repeated name gets " (2)", " (3)", ... */
+    static juce::StringArray shownNames (const juce::StringArray& deviceNames);
 
     static constexpr int selectorTop = 20;
     static constexpr int selectorSpacing = 50;
@@ -95,9 +139,12 @@ private:
     bool hasInputSelector = false;
     bool hasOutputSelector = false;
 
-    // Names and identifiers as listed at construction; an item opens the identifier at its position.
+    // Names and identifiers as last listed; an item opens the identifier at its position.
     juce::StringArray outputDeviceNames, outputDeviceIdentifiers;
     std::unique_ptr<MidiDeviceLayer::OutputDevice> outputDevice;
+    juce::String openOutputIdentifier; // of outputDevice; empty while none is open
+    // Set on the message thread when the open device left the list; Tx refuses from then on.
+    std::atomic<bool> outputGone { false };
     juce::StringArray inputDeviceNames, inputDeviceIdentifiers;
     std::unique_ptr<MidiDeviceLayer::InputDevice> inputDevice;
 

@@ -52,6 +52,12 @@ void SimulatedPedal::receive (const juce::uint8* bytes, std::size_t numBytes, Cl
 {
     const juce::ScopedLock scopedLock (lock);
 
+    if (! plugged)
+        return;
+
+    if (messagesUntilUnplugged > 0 && --messagesUntilUnplugged == 0)
+        plugged = false;
+
     if (verdict.state == Verdict::State::rejected)
         return;
 
@@ -213,4 +219,29 @@ double SimulatedPedal::minimumGapMs (std::size_t length) noexcept
     // Whole milliseconds, as the sender counts them: a third of the length rounded down.
     const auto ms = length / 3 + 10;
     return (double) ms;
+}
+
+void SimulatedPedal::unplug()
+{
+    const juce::ScopedLock scopedLock (lock);
+    plugged = false;
+    messagesUntilUnplugged = 0;
+}
+
+void SimulatedPedal::plugIn()
+{
+    const juce::ScopedLock scopedLock (lock);
+    plugged = true;
+}
+
+bool SimulatedPedal::isPlugged() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return plugged;
+}
+
+void SimulatedPedal::unplugAfter (int messages)
+{
+    const juce::ScopedLock scopedLock (lock);
+    messagesUntilUnplugged = juce::jmax (0, messages);
 }

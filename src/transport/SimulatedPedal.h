@@ -72,6 +72,16 @@ public:
     /** Back to waiting for an opening message, with no verdict. */
     void reset();
 
+    /**
+        The cable, for trying what a lost pedal does: an unplugged pedal is gone from the
+        device list and takes no message. unplugAfter makes it go away by itself right after
+        it has taken that many more messages (0: never). Any thread.
+    */
+    void unplug();
+    void plugIn();
+    bool isPlugged() const;
+    void unplugAfter (int messages);
+
     /** The shortest gap, in ms, allowed after a message of this length. */
     static double minimumGapMs (std::size_t previousLength) noexcept;
 
@@ -88,6 +98,8 @@ private:
     int blockCount = 0;
     Clock::time_point openingTime, previousTime;
     std::size_t previousLength = 0;
+    bool plugged = true;
+    int messagesUntilUnplugged = 0; // 0: stays plugged in
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulatedPedal)
 };

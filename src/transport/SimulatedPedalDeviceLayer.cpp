@@ -17,8 +17,12 @@ public:
     explicit PedalOutputDevice (std::shared_ptr<SimulatedPedal> pedalToFeed)
         : pedal (std::move (pedalToFeed)) {}
 
-    void sendMessageNow (const juce::MidiMessage& message) override
+    bool sendMessageNow (const juce::MidiMessage& message) override
     {
+        // Unplugged, the pedal is gone: the system refuses what is sent to it.
+        if (! pedal->isPlugged())
+            return false;
+
         auto arrival = SimulatedPedal::Clock::now();
 
         if (message.getTimeStamp() > 0.0)
@@ -28,6 +32,7 @@ public:
         }
 
         pedal->receive (message.getRawData(), (std::size_t) message.getRawDataSize(), arrival);
+        return true;
     }
 
 private:
@@ -46,13 +51,20 @@ SimulatedPedalDeviceLayer::SimulatedPedalDeviceLayer (std::unique_ptr<MidiDevice
 
 std::unique_ptr<MidiDeviceLayer> SimulatedPedalDeviceLayer::onToolkitMidi (std::shared_ptr<SimulatedPedal> pedalToOffer)
 {
+    // The program's own way to try a pedal pulled mid-update, in the window and on the command line.
+    if (const auto after = juce::SystemStats::getEnvironmentVariable (unplugAfterVariable, {}).getIntValue(); after > 0)
+        pedalToOffer->unplugAfter (after);
+
     return std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<JuceMidiDeviceLayer>(), std::move (pedalToOffer));
 }
 
 juce::Array<juce::MidiDeviceInfo> SimulatedPedalDeviceLayer::getOutputDevices()
 {
     auto list = devices->getOutputDevices();
-    list.add (juce::MidiDeviceInfo (deviceName, deviceIdentifier));
+
+    if (pedal->isPlugged())
+        list.add (juce::MidiDeviceInfo (deviceName, deviceIdentifier));
+
     return list;
 }
 
@@ -64,7 +76,7 @@ juce::Array<juce::MidiDeviceInfo> SimulatedPedalDeviceLayer::getInputDevices()
 std::unique_ptr<MidiDeviceLayer::OutputDevice> SimulatedPedalDeviceLayer::openOutputDevice (const juce::String& identifier)
 {
     if (identifier == deviceIdentifier)
-        return std::make_unique<PedalOutputDevice> (pedal);
+        return pedal->isPlugged() ? std::make_unique<PedalOutputDevice> (pedal) : nullptr;
 
     return devices->openOutputDevice (identifier);
 }

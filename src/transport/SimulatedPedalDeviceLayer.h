@@ -4,7 +4,8 @@
 #include "SimulatedPedal.h"
 
 /**
-    Another layer's devices plus one more output, "Simulated pedal", listed after them.
+    Another layer's devices plus one more output, "Simulated pedal", listed after them
+    while the pedal is plugged in.
     Whatever is sent to that output goes to the pedal model, whose verdict the caller
     reads from the pedal it handed in.
 
@@ -18,11 +19,16 @@ class SimulatedPedalDeviceLayer final : public MidiDeviceLayer
 public:
     SimulatedPedalDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToExtend, std::shared_ptr<SimulatedPedal> pedalToOffer);
 
-    /** The toolkit's MIDI devices and then the simulated pedal. */
+    /**
+        The toolkit's MIDI devices and then the simulated pedal. With the environment variable
+        FIRMFLOW_SIMULATED_PEDAL_UNPLUG_AFTER=N the pedal is unplugged right after it has taken
+        N messages, as a cable pulled mid-update.
+    */
     static std::unique_ptr<MidiDeviceLayer> onToolkitMidi (std::shared_ptr<SimulatedPedal> pedalToOffer);
 
     static constexpr const char* deviceName = "Simulated pedal";
     static constexpr const char* deviceIdentifier = "firmflow-simulated-pedal";
+    static constexpr const char* unplugAfterVariable = "FIRMFLOW_SIMULATED_PEDAL_UNPLUG_AFTER";
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
     juce::Array<juce::MidiDeviceInfo> getInputDevices() override;

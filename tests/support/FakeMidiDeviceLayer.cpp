@@ -7,7 +7,7 @@ public:
         : layer (layerToUse), identifier (std::move (id)) {}
     ~FakeOutput() override { layer.log ("close " + identifier); }
 
-    void sendMessageNow (const juce::MidiMessage& message) override { layer.keepSent (identifier, message); }
+    bool sendMessageNow (const juce::MidiMessage& message) override { return layer.keepSent (identifier, message); }
 
 private:
     FakeMidiDeviceLayer& layer;
@@ -112,11 +112,25 @@ void FakeMidiDeviceLayer::log (const juce::String& event)
     record->eventLog.add (event);
 }
 
-void FakeMidiDeviceLayer::keepSent (const juce::String& identifier, const juce::MidiMessage& message)
+bool FakeMidiDeviceLayer::keepSent (const juce::String& identifier, const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
     const std::lock_guard<std::mutex> guard (record->lock);
+
+    if (refusing.contains (identifier))
+    {
+        record->eventLog.add ("refuse " + identifier);
+        return false;
+    }
+
     record->sentLog.push_back ({ identifier, std::vector<juce::uint8> (data, data + message.getRawDataSize()) });
+    return true;
+}
+
+void FakeMidiDeviceLayer::refuseSends (const juce::String& identifier)
+{
+    const std::lock_guard<std::mutex> guard (record->lock);
+    refusing.addIfNotAlreadyThere (identifier);
 }
 
 juce::StringArray FakeMidiDeviceLayer::Record::events() const

@@ -13,8 +13,10 @@
     "start in-0", ...), every message sent is kept with the identifier of its device,
     and a started input device can be made to deliver messages.
 
-    The lists may be changed after a transport was built, to show it does not read
-    them again. Any thread may send; everything else runs on the test's thread.
+    The lists may be changed after a transport was built, as devices come and go; a
+    device that is gone from the list still takes messages until its sends are refused
+    (refuseSends), as platforms differ in which of the two they tell first. Any thread
+    may send; everything else runs on the test's thread.
 */
 class FakeMidiDeviceLayer final : public MidiDeviceLayer
 {
@@ -58,14 +60,18 @@ public:
     /** Opening these identifiers fails (logged as "fail <identifier>"). */
     juce::StringArray failingIdentifiers;
 
+    /** From now on the system refuses every message to that device (logged as "refuse <identifier>"). Any thread. */
+    void refuseSends (const juce::String& identifier);
+
 private:
     class FakeOutput;
     class FakeInput;
 
     void log (const juce::String& event);
-    void keepSent (const juce::String& identifier, const juce::MidiMessage& message);
+    bool keepSent (const juce::String& identifier, const juce::MidiMessage& message);
 
     std::shared_ptr<Record> record = std::make_shared<Record>();
+    juce::StringArray refusing; // guarded by the record's lock
     std::map<juce::String, FakeInput*> openInputs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FakeMidiDeviceLayer)
