@@ -39,7 +39,7 @@ constexpr juce::uint32 quitWithinMs = 2000;
 
 struct Geometry
 {
-    int x = 0, y = 0;
+    int x = 0, y = 0, width = 0, height = 0;
 };
 
 class AppProcessRobustness : public testing::Test
@@ -78,11 +78,17 @@ protected:
     /** Where the program's window is, once it has appeared (its title names the image file). */
     bool waitForWindow (Geometry& geometry)
     {
-        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        return waitForWindowNamed ("^" + imageFile.getFileNameWithoutExtension() + " ", 20000, geometry);
+    }
+
+    /** Where the first window whose name matches the pattern is, once it has appeared within the time. */
+    static bool waitForWindowNamed (const juce::String& pattern, int timeoutMs, Geometry& geometry)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
         while (juce::Time::getMillisecondCounter() < end)
         {
-            auto windows = juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--name", "^" + imageFile.getFileNameWithoutExtension() + " " }));
+            auto windows = juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--name", pattern }));
             windows.removeEmptyStrings();
 
             if (! windows.isEmpty())
@@ -96,6 +102,12 @@ protected:
 
                     if (line.startsWith ("Y="))
                         geometry.y = value;
+
+                    if (line.startsWith ("WIDTH="))
+                        geometry.width = value;
+
+                    if (line.startsWith ("HEIGHT="))
+                        geometry.height = value;
                 }
 
                 return true;
@@ -139,13 +151,25 @@ TEST_F (AppProcessRobustness, ClosedOrInterruptedAtRandomMomentsOfAnUploadItEnds
         click (g, 587, 259); // update
         juce::Thread::sleep (randomMs (0, 900)); // anywhere in the upload, or just after it
 
-        const auto start = juce::Time::getMillisecondCounter();
+        auto start = juce::Time::getMillisecondCounter();
         const auto byCloseButton = i % 2 == 0;
 
         if (byCloseButton)
+        {
             click (g, 19, 16); // the close button, on the left of the title bar
+
+            // While the upload runs the program asks first; the user stops it. The question's
+            // two buttons sit side by side below the middle, "Stop and close" on the right.
+            if (Geometry question; waitForWindowNamed ("^The update is running$", 1500, question))
+            {
+                start = juce::Time::getMillisecondCounter();
+                click (question, question.width / 2 + 40, question.height * 95 / 100 - 10);
+            }
+        }
         else
+        {
             program.interrupt();
+        }
 
         ASSERT_TRUE (program.waitForExit (10000)) << program.errors();
         const auto took = juce::Time::getMillisecondCounter() - start;

@@ -1,5 +1,6 @@
 #include "app/ContentComp.h"
 #include "app/MainWindow.h"
+#include "app/MessageBoxSeam.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "protocol/ProtocolBaseClass.h"
 #include "support/MessageLoop.h"
@@ -40,27 +41,78 @@ TEST (MainWindow, RevisionZeroLeavesTheRevisionOutOfTheTitle)
     EXPECT_EQ (record.getVersionWithRevision(), "1.0.05");
 }
 
-TEST (MainWindow, ClosingDuringAnUploadStopsTheThreadPromptly)
+/** The close button during an upload asks; each answer, and a close with no upload running. */
+class MainWindowClose : public testing::Test
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
-    auto window = std::make_unique<MainWindow> ("--simulate");
-    auto* panel = window->getContentComp();
-    panel->getTransport()->setOutputDevice (1); // the simulated pedal: no real ports here
-    pumpMessages();
-    ASSERT_TRUE (panel->getUpdateButton()->isEnabled());
+        MessageBoxSeam::startRecording();
+        window = std::make_unique<MainWindow> ("--simulate");
+        panel = window->getContentComp();
+        panel->getTransport()->setOutputDevice (1); // the simulated pedal: no real ports here
+        pumpMessages();
+        ASSERT_TRUE (panel->getUpdateButton()->isEnabled());
+    }
 
-    panel->buttonClicked (panel->getUpdateButton());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel->getSimulatedPedal()->getVerdict().messages >= 3; }));
+    void TearDown() override
+    {
+        window.reset();
+        MessageBoxSeam::stopRecording();
+    }
+
+    void startUpload()
+    {
+        panel->buttonClicked (panel->getUpdateButton());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return panel->getSimulatedPedal()->getVerdict().messages >= 3; }));
+    }
+
+    std::unique_ptr<MainWindow> window;
+    ContentComp* panel = nullptr;
+};
+
+TEST_F (MainWindowClose, DuringAnUploadItAsksAndKeepUpdatingGoesOn)
+{
+    startUpload();
+    window->closeButtonPressed();
+
+    const auto boxes = MessageBoxSeam::recorded();
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0].title, "The update is running");
+    EXPECT_EQ (boxes[0].message, "Closing now stops it, and the pedal must be updated again before it is used.");
+    EXPECT_TRUE (panel->protocol->isThreadRunning()); // nothing stops while the question is open
+
+    const auto before = panel->getSimulatedPedal()->getVerdict().messages;
+    ASSERT_TRUE (MessageBoxSeam::answer (0)); // "Keep updating", also what Return and Escape give
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel->getSimulatedPedal()->getVerdict().messages > before + 1; }));
+    EXPECT_TRUE (panel->protocol->isThreadRunning());
+    EXPECT_TRUE (window->isOnDesktop());
+}
+
+TEST_F (MainWindowClose, DuringAnUploadStopAndCloseEndsTheThreadPromptly)
+{
+    startUpload();
+    window->closeButtonPressed();
+    ASSERT_EQ (MessageBoxSeam::recorded().size(), 1u);
 
     const auto start = juce::Time::getMillisecondCounter();
-    window->closeButtonPressed();
+    ASSERT_TRUE (MessageBoxSeam::answer (MainWindow::stopAndCloseAnswer));
     const auto took = juce::Time::getMillisecondCounter() - start;
 
     EXPECT_FALSE (panel->protocol->isThreadRunning());
     EXPECT_LT (took, 500u); // one pacing wait at most, never the toolkit's 2000 ms kill
 
-    // Teardown deletes the protocol first; the transport and the image outlive the thread.
-    window.reset();
+    const auto messages = panel->getSimulatedPedal()->getVerdict().messages;
+    pumpMessages (300);
+    EXPECT_EQ (panel->getSimulatedPedal()->getVerdict().messages, messages); // nothing more went out
+}
+
+TEST_F (MainWindowClose, WithNoUploadRunningItClosesWithoutAsking)
+{
+    window->closeButtonPressed();
+    EXPECT_TRUE (MessageBoxSeam::recorded().empty());
+    EXPECT_FALSE (MessageBoxSeam::answer (MainWindow::stopAndCloseAnswer));
 }

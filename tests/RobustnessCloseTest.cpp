@@ -1,3 +1,4 @@
+#include "app/MessageBoxSeam.h"
 #include "app/WineRepaintWorkaround.h"
 #include "support/UpdaterWindow.h"
 
@@ -97,7 +98,11 @@ protected:
 
         if (ending == Ending::closeButton)
         {
+            // While the upload runs the close button asks first; the user chooses to stop it.
+            MessageBoxSeam::startRecording();
             window->closeButtonPressed();
+            MessageBoxSeam::answer (MainWindow::stopAndCloseAnswer);
+            MessageBoxSeam::stopRecording();
 
             // The close button waits for the thread before it asks to quit, so the teardown
             // never has a running thread to end by force.

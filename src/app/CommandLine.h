@@ -24,6 +24,7 @@ public:
     static constexpr int exitOk = 0;
     static constexpr int exitFailed = 1;
     static constexpr int exitUsage = 2;
+    static constexpr int exitSignalBase = 128; // + the signal's number, as shells report a program a signal ended
     static constexpr int exitInterrupted = 130; // 128 + SIGINT, as shells report Ctrl-C
 
     /**

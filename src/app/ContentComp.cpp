@@ -7,6 +7,7 @@
 #include "firmware/FirmwareImageCheck.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/MidiInterfaceClass.h"
+#include "transport/SimulatedPedal.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
 
 namespace
@@ -72,10 +73,19 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine)
     helpButton = new juce::TextButton ("Help", "click here to get help");
     addAndMakeVisible (helpButton);
     helpButton->addListener (this);
+
+    // With the simulated pedal on offer, its verdict on each upload shows below the bar.
+    if (simulatedPedal != nullptr)
+    {
+        verdictLabel = new juce::Label();
+        addAndMakeVisible (verdictLabel);
+    }
 }
 
 ContentComp::~ContentComp()
 {
+    setKeepingAwake (false);
+
     // Hand the default look-and-feel back while every widget still exists: windows on the
     // desktop re-lay out their content when it changes, and the member must not be destroyed
     // while the toolkit still holds it.
@@ -167,6 +177,9 @@ void ContentComp::resized()
     updateButton->setBounds (w - 104, step2Label->getBottom() + 20, 94, 30);
     progressBar->setBounds (10, step2Label->getBottom() + 20, w - 114, 30);
 
+    if (verdictLabel != nullptr)
+        verdictLabel->setBounds (10, progressBar->getBottom() + 10, w - 20, 30);
+
     helpWindow->centreWithSize (550, 400);
 }
 
@@ -179,6 +192,11 @@ void ContentComp::buttonClicked (juce::Button* button)
             progress = 0.0;
             protocol->Upload();
             updateButton->setEnabled (false);
+
+            // After Upload: its reset still reports the previous pass's end.
+            lastUploadFailed = false;
+            showVerdict (false);
+            setKeepingAwake (true);
         }
         else
         {
@@ -213,7 +231,8 @@ void ContentComp::changeListenerCallback (void* object)
 
 void ContentComp::transportChanged()
 {
-    const auto uploading = progress != 0.0 && progress != ProtocolBaseClass::Done;
+    // A pass that failed has ended where its bar stopped: it holds the transport no longer.
+    const auto uploading = progress != 0.0 && progress != ProtocolBaseClass::Done && ! lastUploadFailed;
     transport->setEnabled (! (uploading && transport->isEnabled()));
     setUpdateButtonState();
 }
@@ -241,6 +260,37 @@ void ContentComp::protocolChanged()
     // An image that failed its check was never sent: the user may try again.
     if (text == BasicSysexProtocolClass::damagedText)
         setUpdateButtonState();
+
+    // The pedal went away: the pass is over. The transport, given back by the protocol, drops
+    // the lost port, and the button follows the port as for any dropped port.
+    if (text.startsWith (BasicSysexProtocolClass::failedTextStart) && ! lastUploadFailed)
+    {
+        lastUploadFailed = true;
+        setUpdateButtonState();
+    }
+
+    const auto ended = text == BasicSysexProtocolClass::completedText || text == BasicSysexProtocolClass::damagedText || lastUploadFailed;
+
+    if (ended)
+    {
+        setKeepingAwake (false);
+        showVerdict (true);
+    }
+}
+
+void ContentComp::showVerdict (bool shouldShow)
+{
+    if (verdictLabel != nullptr && simulatedPedal != nullptr)
+        verdictLabel->setText (shouldShow ? "Simulated pedal: " + simulatedPedal->getVerdict().describe() : juce::String(), juce::dontSendNotification);
+}
+
+void ContentComp::setKeepingAwake (bool shouldKeepAwake)
+{
+    // The screen saver's lock screen or a suspend would leave the pedal half-written.
+    if (keepingAwake != shouldKeepAwake)
+        juce::Desktop::setScreenSaverEnabled (! shouldKeepAwake);
+
+    keepingAwake = shouldKeepAwake;
 }
 
 void ContentComp::handleAsyncUpdate()

@@ -62,6 +62,7 @@ public:
     juce::Label* getInfoLabel() const noexcept { return infoLabel; }
     juce::Label* getStep1Label() const noexcept { return step1Label; }
     juce::Label* getStep2Label() const noexcept { return step2Label; }
+    juce::Label* getVerdictLabel() const noexcept { return verdictLabel; }
     InterfaceBaseClass* getTransport() const noexcept { return transport; }
     juce::DocumentWindow* getHelpWindow() const noexcept;
     double getShownProgress() const noexcept { return progress; }
@@ -78,6 +79,8 @@ private:
     void transportChanged();
     void protocolChanged();
     void handleAsyncUpdate() override;
+    void showVerdict (bool shouldShow);
+    void setKeepingAwake (bool shouldKeepAwake);
 
     ZarnHelpWindowClass* helpWindow = nullptr;
     MainWindow* ownerWindow = nullptr;
@@ -90,6 +93,9 @@ private:
     juce::Label* infoLabel = nullptr;
     juce::Label* step1Label = nullptr;
     juce::Label* step2Label = nullptr;
+    juce::Label* verdictLabel = nullptr; // with the simulated pedal only
+    bool lastUploadFailed = false; // the latest pass stopped because the pedal was lost
+    bool keepingAwake = false; // the screen saver is held off while an upload runs
     FirmwareBaseClass* firmware = nullptr;
     juce::String firmwareFileName; // the file the image came from; empty for the built-in image
     std::shared_ptr<SimulatedPedal> simulatedPedal;

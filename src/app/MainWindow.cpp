@@ -2,6 +2,7 @@
 
 #include "ContentComp.h"
 #include "HelpWindowbaseClass.h"
+#include "MessageBoxSeam.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "protocol/ProtocolBaseClass.h"
 
@@ -19,6 +20,27 @@ MainWindow::MainWindow (juce::String commandLine)
 }
 
 void MainWindow::closeButtonPressed()
+{
+    // Closing stops the stream and leaves half an update in the pedal: only on the user's word.
+    if (contentComp != nullptr && contentComp->protocol != nullptr && contentComp->protocol->isThreadRunning())
+    {
+        juce::Component::SafePointer<MainWindow> window (this);
+        MessageBoxSeam::ask (juce::MessageBoxIconType::WarningIcon,
+                             closeQuestionTitle,
+                             closeQuestionText,
+                             { keepUpdatingButton, stopAndCloseButton },
+                             [window] (int answer)
+                             {
+                                 if (window != nullptr && answer == stopAndCloseAnswer)
+                                     window->stopUploadAndQuit();
+                             });
+        return;
+    }
+
+    stopUploadAndQuit();
+}
+
+void MainWindow::stopUploadAndQuit()
 {
     if (contentComp != nullptr && contentComp->protocol != nullptr)
     {

@@ -11,7 +11,11 @@ public:
     explicit MainWindow (juce::String commandLine);
     ~MainWindow() override = default;
 
-    /** Stops a running upload (waiting up to 5 s), then asks the application to quit. */
+    /**
+        While an upload runs, asks first ("Keep updating" is the default); otherwise, or when
+        the user chooses "Stop and close", stops the upload (waiting up to 5 s) and asks the
+        application to quit.
+    */
     void closeButtonPressed() override;
 
     /** The window's size is fixed: unlike a resize, the toolkit's full-screen switch ignores the limits. */
@@ -22,7 +26,15 @@ public:
     static constexpr int width = 650;
     static constexpr int height = 400;
 
+    static constexpr const char* closeQuestionTitle = "The update is running";
+    static constexpr const char* closeQuestionText = "Closing now stops it, and the pedal must be updated again before it is used.";
+    static constexpr const char* keepUpdatingButton = "Keep updating";
+    static constexpr const char* stopAndCloseButton = "Stop and close";
+    static constexpr int stopAndCloseAnswer = 1;
+
 private:
+    void stopUploadAndQuit();
+
     ContentComp* contentComp = nullptr; // owned by the window as its content component
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)

@@ -7,6 +7,7 @@ namespace
 bool isRecording = false;
 bool isConsole = false;
 std::vector<MessageBoxSeam::Box> boxes;
+std::function<void (int)> pendingAnswer; // the recorded question's, until answered
 } // namespace
 
 void MessageBoxSeam::show (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
@@ -27,9 +28,46 @@ void MessageBoxSeam::show (juce::MessageBoxIconType icon, const juce::String& ti
     juce::AlertWindow::showMessageBox (icon, title, message);
 }
 
+void MessageBoxSeam::ask (juce::MessageBoxIconType icon,
+                          const juce::String& title,
+                          const juce::String& message,
+                          const juce::StringArray& buttons,
+                          std::function<void (int)> onAnswer)
+{
+    jassert (! buttons.isEmpty() && onAnswer != nullptr);
+
+    if (isRecording)
+    {
+        boxes.push_back ({ icon, title, message });
+        pendingAnswer = std::move (onAnswer);
+        return;
+    }
+
+    // Escape leaves a modal box with 0, which is the first button's: the safe answer.
+    auto* box = new juce::AlertWindow (title, message, icon);
+    box->addButton (buttons[0], 0, juce::KeyPress (juce::KeyPress::returnKey));
+
+    for (int i = 1; i < buttons.size(); ++i)
+        box->addButton (buttons[i], i);
+
+    box->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onAnswer)), true);
+}
+
+bool MessageBoxSeam::answer (int buttonIndex)
+{
+    if (pendingAnswer == nullptr)
+        return false;
+
+    const auto onAnswer = std::move (pendingAnswer);
+    pendingAnswer = nullptr;
+    onAnswer (buttonIndex);
+    return true;
+}
+
 void MessageBoxSeam::startRecording()
 {
     boxes.clear();
+    pendingAnswer = nullptr;
     isRecording = true;
 }
 
@@ -37,6 +75,7 @@ void MessageBoxSeam::stopRecording()
 {
     isRecording = false;
     boxes.clear();
+    pendingAnswer = nullptr;
 }
 
 void MessageBoxSeam::useConsole()

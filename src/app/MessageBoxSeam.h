@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 /**
@@ -23,6 +24,20 @@ public:
 
     /** Shows the box with the toolkit's default button, or records it. */
     static void show (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+
+    /**
+        Asks with the given buttons and returns at once; onAnswer later gets the index of the
+        button pressed. The first button is the default: Return and Escape give it too. While
+        a test records, the box is recorded and waits for answer().
+    */
+    static void ask (juce::MessageBoxIconType icon,
+                     const juce::String& title,
+                     const juce::String& message,
+                     const juce::StringArray& buttons,
+                     std::function<void (int)> onAnswer);
+
+    /** Recording: answers the question asked last as if that button were pressed; false when none waits. */
+    static bool answer (int buttonIndex);
 
     static void startRecording();
     static void stopRecording();

@@ -11,43 +11,80 @@
 #include "transport/SimulatedPedal.h"
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <iostream>
 
 namespace
 {
-volatile std::sig_atomic_t interruptRequested = 0;
+volatile std::sig_atomic_t interruptSignal = 0; // the signal that asked to stop; 0 while none did
 
 // Declared before it is defined: with C linkage the handler is visible outside this file.
 extern "C" void noteInterrupt (int);
 
-extern "C" void noteInterrupt (int)
+extern "C" void noteInterrupt (int signalNumber)
 {
-    interruptRequested = 1;
+    interruptSignal = signalNumber;
 }
 
-/** While it lives, Ctrl-C (SIGINT) only sets a flag that the upload looks at between messages. */
+/**
+    While it lives, Ctrl-C (SIGINT), SIGTERM (a service manager, kill) and SIGHUP (the
+    terminal closed) only note the signal, which the upload looks at between messages: the
+    message going out is finished, nothing is cut in half.
+*/
 class InterruptCatcher final
 {
 public:
     InterruptCatcher()
     {
-        interruptRequested = 0;
-        previous = std::signal (SIGINT, noteInterrupt);
+        interruptSignal = 0;
+
+        for (size_t i = 0; i < signals.size(); ++i)
+            previous[i] = std::signal (signals[i], noteInterrupt);
     }
 
-    ~InterruptCatcher() { std::signal (SIGINT, previous); }
+    ~InterruptCatcher()
+    {
+        for (size_t i = 0; i < signals.size(); ++i)
+            std::signal (signals[i], previous[i]);
+    }
 
 private:
     using Handler = void (*) (int);
-    Handler previous = SIG_DFL;
+
+   #ifdef SIGHUP
+    static constexpr std::array<int, 3> signals { SIGINT, SIGTERM, SIGHUP };
+   #else
+    static constexpr std::array<int, 2> signals { SIGINT, SIGTERM };
+   #endif
+    std::array<Handler, signals.size()> previous {};
 
     JUCE_DECLARE_NON_COPYABLE (InterruptCatcher)
 };
 
 bool interrupted() noexcept
 {
-    return interruptRequested != 0;
+    return interruptSignal != 0;
+}
+
+/** As shells report a program ended by a signal: 130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP. */
+int interruptedStatus() noexcept
+{
+    return CommandLine::exitSignalBase + (int) interruptSignal;
+}
+
+/** How the stop is told: Ctrl-C plainly, the others by name. */
+juce::String interruptedWord()
+{
+    if (interruptSignal == SIGTERM)
+        return "stopped by SIGTERM";
+
+   #ifdef SIGHUP
+    if (interruptSignal == SIGHUP)
+        return "stopped by SIGHUP";
+   #endif
+
+    return "interrupted";
 }
 
 /** Notes each broadcast of the transport, which it makes when a port is chosen. */
@@ -163,8 +200,8 @@ int UploadCommand::run()
 
     if (interrupted())
     {
-        std::cerr << "firmflow upload: interrupted before the update began; nothing was sent" << std::endl;
-        return CommandLine::exitInterrupted;
+        std::cerr << "firmflow upload: " << interruptedWord() << " before the update began; nothing was sent" << std::endl;
+        return interruptedStatus();
     }
 
     std::cout << "Sending " << (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
@@ -234,7 +271,8 @@ int UploadCommand::stream (MidiInterfaceClass& transport, FirmwareBaseClass& fir
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-        if (const auto text = protocol.getProgressText(); text != BasicSysexProtocolClass::completedText)
+        if (const auto text = protocol.getProgressText();
+            text != BasicSysexProtocolClass::completedText && ! text.startsWith (BasicSysexProtocolClass::failedTextStart))
             showText (text);
 
         progress.show (counter.getMessagesSent());
@@ -250,13 +288,24 @@ int UploadCommand::stream (MidiInterfaceClass& transport, FirmwareBaseClass& fir
         protocol.stopThread (threadEndTimeoutMs);
 
         progress.endLine();
-        std::cerr << "firmflow upload: interrupted after " << counter.getMessagesSent() << " of " << numMessages << " messages. "
+        std::cerr << "firmflow upload: " << interruptedWord() << " after " << counter.getMessagesSent() << " of " << numMessages << " messages. "
                   << "The update is incomplete: the pedal must be updated again before it is used." << std::endl;
-        return reportPedal (CommandLine::exitInterrupted);
+        return reportPedal (interruptedStatus());
     }
 
+    const auto finalText = protocol.getProgressText();
     progress.show (counter.getMessagesSent());
-    showText (protocol.getProgressText());
+
+    // A lost pedal is told on the error output only, in the window's words, and fails the update.
+    if (finalText.startsWith (BasicSysexProtocolClass::failedTextStart))
+    {
+        progress.endLine();
+        std::cerr << "firmflow upload: update failed: the pedal was disconnected after message " << counter.getMessagesSent() << " of " << numMessages
+                  << ". The update is incomplete: reconnect the pedal in update mode and update it again before it is used." << std::endl;
+        return reportPedal (CommandLine::exitFailed);
+    }
+
+    showText (finalText);
     progress.endLine();
 
     if (protocol.getProgressText() != BasicSysexProtocolClass::completedText)

@@ -1,4 +1,5 @@
 #include "BasicSysexProtocolClass.h"
+#include "KeepAwake.h"
 #include "firmware/SysexImageWalk.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ juce::String BasicSysexProtocolClass::disconnectedText (int messagesHandedOver, 
 
 void BasicSysexProtocolClass::run()
 {
+    const KeepAwake keepAwake;
 
     const auto imageSize = (juce::uint32) firmware->getSize();
     readPtr = firmware->getCodePtr();

@@ -2,6 +2,10 @@
 
 #include "AlsaMidiOutputDevice.h"
 
+#if JUCE_LINUX
+    #include <alsa/asoundlib.h>
+#endif
+
 namespace
 {
 #if ! JUCE_LINUX
@@ -41,6 +45,21 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceInputDevice)
 };
 } // namespace
+
+#if JUCE_LINUX
+extern "C" void firmflowIgnoreAlsaError (const char*, int, const char*, int, const char*, ...);
+
+// libasound prints every failure itself, and the list is read again every second: without a
+// sequencer that would be a line a second. What matters reaches the program as a result.
+extern "C" void firmflowIgnoreAlsaError (const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+JuceMidiDeviceLayer::JuceMidiDeviceLayer()
+{
+   #if JUCE_LINUX
+    snd_lib_error_set_handler (firmflowIgnoreAlsaError);
+   #endif
+}
 
 juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceLayer::getOutputDevices()
 {

@@ -9,7 +9,8 @@
 class JuceMidiDeviceLayer final : public MidiDeviceLayer
 {
 public:
-    JuceMidiDeviceLayer() = default;
+    /** On Linux also keeps libasound from printing its own errors. */
+    JuceMidiDeviceLayer();
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
     juce::Array<juce::MidiDeviceInfo> getInputDevices() override;

@@ -248,7 +248,13 @@ juce::int32 MidiInterfaceClass::Tx (void* bytes, unsigned long numBytes)
     // The message carries the moment of the hand-over, from which the caller counts its pacing;
     // the toolkit's devices send at once and ignore it, the simulated pedal judges the pacing by it.
     const juce::MidiMessage message (bytes, (int) numBytes, juce::Time::getMillisecondCounterHiRes());
-    return outputDevice->sendMessageNow (message) ? txHandedOver : txDeviceLost;
+
+    if (outputDevice->sendMessageNow (message))
+        return txHandedOver;
+
+    // Refused: the device is as good as gone; the selector drops it once the upload is over.
+    outputGone = true;
+    return txDeviceLost;
 }
 
 std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPorts() const
@@ -311,13 +317,15 @@ void MidiInterfaceClass::takeOutputList (const juce::Array<juce::MidiDeviceInfo>
         identifiers.add (device.identifier);
     }
 
-    if (names == outputDeviceNames && identifiers == outputDeviceIdentifiers && ! outputGone)
+    const auto openDeviceLost = outputDevice != nullptr && outputGone;
+
+    if (names == outputDeviceNames && identifiers == outputDeviceIdentifiers && ! openDeviceLost)
         return;
 
     // The choice is the device behind the selected item, whether or not it opened.
     const auto selectedId = outputSelector->getSelectedId();
     const auto chosen = selectedId >= 1 && selectedId <= numOutputDevices ? outputDeviceIdentifiers[selectedId - 1] : juce::String();
-    const auto chosenIndex = chosen.isEmpty() || outputGone ? -1 : identifiers.indexOf (chosen);
+    const auto chosenIndex = chosen.isEmpty() || openDeviceLost ? -1 : identifiers.indexOf (chosen);
 
     outputDeviceNames = names;
     outputDeviceIdentifiers = identifiers;
@@ -330,9 +338,8 @@ void MidiInterfaceClass::takeOutputList (const juce::Array<juce::MidiDeviceInfo>
     if (chosen.isNotEmpty() && chosenIndex < 0)
     {
         // Closed, but still known as lost: a message handed over after this is refused, not dropped silently.
-        const auto lost = outputDevice != nullptr;
         setOutputDisconnected();
-        outputGone = lost;
+        outputGone = true;
         sendChangeMessage();
     }
 }
