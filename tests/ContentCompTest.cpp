@@ -4,6 +4,7 @@
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/MessageLoop.h"
 #include "transport/InterfaceBaseClass.h"
+#include "transport/SimulatedPedal.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +231,51 @@ TEST (HelpWindowText, IsTheProcedureByteForByte)
     content.setSize (150, 300);
     EXPECT_EQ (editor->getWidth(), 150);
     EXPECT_GT (editor->getTextHeight(), wideHeight);
+}
+
+TEST_F (ContentCompTest, APedalLostMidUpdateShowsTheFailureKeepsTheBarAndDropsThePort)
+{
+    choosePedal();
+    auto pedal = panel->getSimulatedPedal();
+    pedal->unplugAfter (3);
+    EXPECT_EQ (panel->getVerdictLabel()->getText(), "");
+
+    panel->buttonClicked (panel->getUpdateButton());
+
+    const auto status = [&] { return panel->getProgressLabel()->getText(); };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return status().contains ("failed"); }, 5000)) << status();
+    EXPECT_EQ (status(), "Update progress: Update failed: the pedal was disconnected after message 3 of 399. Reconnect it in update mode and press update again.");
+
+    // As for any dropped port: "(Disconnected)", a red, disabled button; the bar where it stopped.
+    juce::ComboBox* selector = nullptr;
+
+    for (auto* child : panel->getTransport()->getChildren())
+        if (child->getName() == "Output Selector")
+            selector = dynamic_cast<juce::ComboBox*> (child);
+
+    ASSERT_NE (selector, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selector->getText() == "(Disconnected)"; }, 2000));
+    pumpMessages (300);
+    EXPECT_FALSE (panel->getUpdateButton()->isEnabled());
+    EXPECT_EQ (updateButtonColour(), juce::Colour (ContentComp::disabledButtonArgb));
+    EXPECT_TRUE (panel->getTransport()->isEnabled());
+    EXPECT_GT (panel->getShownProgress(), 0.0);
+    EXPECT_LT (panel->getShownProgress(), 0.02);
+    EXPECT_FALSE (panel->protocol->isThreadRunning());
+    EXPECT_TRUE (panel->getVerdictLabel()->getText().startsWith ("Simulated pedal: incomplete: 2 blocks")) << panel->getVerdictLabel()->getText();
+    EXPECT_TRUE (MessageBoxSeam::recorded().empty());
+
+    // Plugged in again, the pedal is offered by itself; chosen, a new update starts from the top.
+    pedal->plugIn();
+    pedal->reset();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selector->getNumItems() == 2; }, 2500));
+    choosePedal();
+    ASSERT_TRUE (panel->getUpdateButton()->isEnabled());
+    EXPECT_EQ (updateButtonColour(), juce::Colour (ContentComp::enabledButtonArgb));
+
+    panel->buttonClicked (panel->getUpdateButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return status() == "Update progress: Uploading firmware"; }, 2000)) << status();
+    EXPECT_EQ (panel->getVerdictLabel()->getText(), "");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pedal->getVerdict().messages >= 2; }, 2000));
+    EXPECT_FALSE (panel->getTransport()->isEnabled()); // held for the new upload, not released by the old failure
 }

@@ -212,7 +212,7 @@ TEST_F (MidiInterface, ADeviceThatFailsToOpenLeavesItDisconnectedButStillBroadca
     EXPECT_FALSE (listener.connectedWhenCalled.back());
 }
 
-TEST_F (MidiInterface, ADeviceIsOpenedByTheIdentifierListedWhenTheTransportWasBuilt)
+TEST_F (MidiInterface, ADeviceIsOpenedByTheIdentifierListedAtTheLatestReadOfTheList)
 {
     build (true, false, { "Pedal A", "Pedal B" });
     devices->outputs.insert (0, juce::MidiDeviceInfo ("Plugged in later", "out-9"));
@@ -477,4 +477,156 @@ TEST_F (MidiInterface, DestructionClosesTheInputBeforeTheOutput)
     const auto events = record->events();
     EXPECT_EQ (juce::StringArray (events.begin() + opened, events.size() - opened),
                juce::StringArray ({ "stop in-0", "close in-0", "close out-0" }));
+}
+
+// The list follows the system: devices come and go while the program runs.
+
+TEST_F (MidiInterface, TheListFollowsDevicesThatComeAndGoAndTheChoiceStaysWithItsDevice)
+{
+    build (true, false, { "Pedal A", "Pedal B" });
+    pumpMessages();
+    choose (outputSelector(), 2); // Pedal B, out-1
+    const auto broadcastsBefore = broadcasts();
+
+    // Plugged in before the chosen one: the ids follow the list, the choice follows its device.
+    devices->outputs.insert (0, juce::MidiDeviceInfo ("Keyboard", "out-9"));
+    transport->refreshOutputDevices();
+    EXPECT_EQ (items (outputSelector()), (std::vector<Item> { { "(Disconnected)", 4 }, separator, { "Keyboard", 1 }, { "Pedal A", 2 }, { "Pedal B", 3 } }));
+    EXPECT_EQ (outputSelector()->getSelectedId(), 3);
+
+    // Another one goes.
+    devices->outputs.remove (1);
+    transport->refreshOutputDevices();
+    EXPECT_EQ (items (outputSelector()), (std::vector<Item> { { "(Disconnected)", 3 }, separator, { "Keyboard", 1 }, { "Pedal B", 2 } }));
+    EXPECT_EQ (outputSelector()->getSelectedId(), 2);
+
+    // Neither touched the open device nor told the listeners anything.
+    pumpMessages();
+    EXPECT_EQ (broadcasts(), broadcastsBefore);
+    EXPECT_EQ (devices->events(), juce::StringArray ({ "open out-1" }));
+    auto message = sysex (5);
+    EXPECT_EQ (transport->Tx (message.data(), message.size()), InterfaceBaseClass::txHandedOver);
+    EXPECT_EQ (devices->sent().back().identifier, "out-1");
+
+    // The chosen one goes: "(Disconnected)", closed, one broadcast, and the button's red follows.
+    devices->outputs.remove (1);
+    transport->refreshOutputDevices();
+    pumpMessages();
+    EXPECT_EQ (items (outputSelector()), (std::vector<Item> { { "(Disconnected)", 2 }, separator, { "Keyboard", 1 } }));
+    EXPECT_EQ (outputSelector()->getSelectedId(), 2);
+    EXPECT_FALSE (transport->IsConnected());
+    EXPECT_EQ (broadcasts(), broadcastsBefore + 1);
+    EXPECT_EQ (devices->events(), juce::StringArray ({ "open out-1", "close out-1" }));
+
+    // Nothing slips out to a closed device: a late message is refused, not dropped in silence.
+    EXPECT_EQ (transport->Tx (message.data(), message.size()), InterfaceBaseClass::txDeviceLost);
+
+    // Chosen again, the remaining device works as any.
+    choose (outputSelector(), 1);
+    EXPECT_EQ (transport->Tx (message.data(), message.size()), InterfaceBaseClass::txHandedOver);
+    EXPECT_EQ (devices->sent().back().identifier, "out-9");
+}
+
+TEST_F (MidiInterface, APortPluggedInAfterStartIsOfferedWithinTwoSecondsByItself)
+{
+    build (true, false, {});
+    pumpMessages();
+
+    const auto start = juce::Time::getMillisecondCounter();
+    devices->outputs.add (juce::MidiDeviceInfo ("Sofrex Vibrato MIDI 1", "out-0"));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return outputSelector()->getNumItems() == 2; }, 2000));
+    EXPECT_LE (juce::Time::getMillisecondCounter() - start, 2000u);
+    EXPECT_EQ (items (outputSelector()), (std::vector<Item> { { "(Disconnected)", 2 }, separator, { "Sofrex Vibrato MIDI 1", 1 } }));
+    EXPECT_EQ (outputSelector()->getSelectedId(), 2);
+
+    // And a chosen one that vanishes drops by itself too.
+    choose (outputSelector(), 1);
+    ASSERT_TRUE (transport->IsConnected());
+    devices->outputs.clear();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! transport->IsConnected(); }, 2000));
+    EXPECT_EQ (outputSelector()->getText(), "(Disconnected)");
+}
+
+TEST_F (MidiInterface, DevicesThatShareANameAreToldApartInListOrder)
+{
+    build (true, false, { "Sofrex Vibrato MIDI 1", "Keyboard", "Sofrex Vibrato MIDI 1", "Sofrex Vibrato MIDI 1" });
+
+    EXPECT_EQ (items (outputSelector()), (std::vector<Item> { { "(Disconnected)", 5 }, separator, { "Sofrex Vibrato MIDI 1", 1 }, { "Keyboard", 2 }, { "Sofrex Vibrato MIDI 1 (2)", 3 }, { "Sofrex Vibrato MIDI 1 (3)", 4 } }));
+
+    const auto ports = transport->getOutputPorts();
+    ASSERT_EQ (ports.size(), 4u);
+    EXPECT_EQ (ports[2].itemId, 3);
+    EXPECT_EQ (ports[2].name, "Sofrex Vibrato MIDI 1 (2)");
+    EXPECT_EQ (ports[2].identifier, "out-2");
+
+    choose (outputSelector(), 3);
+    EXPECT_EQ (devices->events(), juce::StringArray ({ "open out-2" }));
+
+    // The first of the two goes: the second is now the only one and loses its suffix, still chosen.
+    devices->outputs.remove (0);
+    transport->refreshOutputDevices();
+    EXPECT_EQ (outputSelector()->getText(), "Sofrex Vibrato MIDI 1");
+    EXPECT_TRUE (transport->IsConnected());
+}
+
+TEST_F (MidiInterface, DuringAnUploadALostDeviceIsRefusedAndDroppedOnlyOnceTheTransportIsGivenBack)
+{
+    struct Case
+    {
+        const char* name;
+        bool vanishes; // gone from the system's list
+        bool refuses; // the system refuses what is sent to it
+    };
+
+    const Case cases[] = {
+        { "gone from the list", true, false },
+        { "refusing messages", false, true },
+        { "both", true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        build (true, false, { "Keyboard", "Pedal" });
+        pumpMessages();
+        choose (outputSelector(), 2);
+        const auto broadcastsBefore = broadcasts();
+
+        // The upload holds the transport disabled.
+        transport->setEnabled (false);
+        auto message = sysex (9);
+        ASSERT_EQ (transport->Tx (message.data(), message.size()), InterfaceBaseClass::txHandedOver);
+
+        if (c.vanishes)
+        {
+            devices->outputs.remove (1);
+            devices->outputs.add (juce::MidiDeviceInfo ("Synth", "out-7"));
+        }
+
+        if (c.refuses)
+            devices->refuseSends ("out-1");
+
+        transport->refreshOutputDevices();
+
+        // The list stays as the user saw it while the upload runs; the device takes nothing more.
+        EXPECT_EQ (outputSelector()->getNumItems(), 3);
+        EXPECT_EQ (transport->Tx (message.data(), message.size()), InterfaceBaseClass::txDeviceLost);
+        EXPECT_EQ (transport->Tx (message.data(), message.size()), InterfaceBaseClass::txDeviceLost);
+        EXPECT_EQ (devices->sent().size(), 1u);
+        EXPECT_EQ (devices->events().joinIntoString (","), c.refuses && ! c.vanishes ? "open out-1,refuse out-1" : "open out-1");
+
+        // Given back, the transport drops the port with a broadcast.
+        transport->setEnabled (true);
+        pumpMessages();
+        EXPECT_EQ (outputSelector()->getText(), "(Disconnected)");
+        EXPECT_FALSE (transport->IsConnected());
+        EXPECT_EQ (broadcasts(), broadcastsBefore + 1);
+        EXPECT_TRUE (devices->events().contains ("close out-1"));
+
+        transport->removeChangeListener (&listener);
+        transport.reset();
+        listener.sources.clear();
+        listener.connectedWhenCalled.clear();
+    }
 }

@@ -422,3 +422,46 @@ TEST_F (SysexUpload, WithAutoupdateOffNothingAsksToQuit)
     pumpMessages (50);
     EXPECT_EQ (app->quitRequests.load(), 0);
 }
+
+TEST_F (SysexUpload, AMessageTheTransportCannotHandOverEndsThePassAsAFailureWhereItStopped)
+{
+    // Five messages; the device goes away after it has taken the given number.
+    struct Case
+    {
+        size_t taken;
+        const char* status;
+    };
+
+    const Case cases[] = {
+        { 0, "Update failed: the pedal was disconnected after message 0 of 5. Reconnect it in update mode and press update again." },
+        { 2, "Update failed: the pedal was disconnected after message 2 of 5. Reconnect it in update mode and press update again." },
+        { 4, "Update failed: the pedal was disconnected after message 4 of 5. Reconnect it in update mode and press update again." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.taken);
+        transport.refuseAfter (SIZE_MAX);
+        load (SysexImages::image ({ 9, 30, 30, 30, 9 }));
+        const auto before = transport.txCount();
+        const auto refusedBefore = transport.refusedCount();
+        transport.refuseAfter (before + c.taken);
+
+        protocol->Upload();
+        ASSERT_TRUE (runToEnd (5000));
+
+        // Nothing is handed over after the refusal, the pass never claims completion, the bar
+        // stays where the last message taken put it, and the user gets the port back.
+        EXPECT_EQ (transport.txCount() - before, c.taken);
+        EXPECT_EQ (transport.refusedCount() - refusedBefore, 1u);
+        EXPECT_EQ (recorder->texts(), juce::StringArray ({ "Uploading firmware", c.status }));
+        EXPECT_FALSE (recorder->texts().contains ("Update completed"));
+        EXPECT_LT (protocol->getProgress(), ProtocolBaseClass::Done);
+        EXPECT_EQ (protocol->getProgress() > 0.0, c.taken > 0);
+        EXPECT_TRUE (transport.isEnabled());
+
+        transport.refuseAfter (SIZE_MAX);
+        protocol.reset();
+        transport.setEnabled (true);
+    }
+}

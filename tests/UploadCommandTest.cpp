@@ -114,4 +114,51 @@ TEST_F (UploadCommand, CtrlCStopsAfterTheCurrentMessageAndSaysThePedalMustBeUpda
     EXPECT_TRUE (program.output().contains ("Simulated pedal: incomplete: " + juce::String (sent - 1) + " blocks")) << program.output();
 }
 
+TEST_F (UploadCommand, APedalPulledOutMidUpdateFailsWithThePlaceItStoppedAndNeverSaysCompleted)
+{
+    // 20 blocks; the simulated pedal goes away right after it has taken its third message.
+    ProgramOptions options;
+    options.environment.add ("FIRMFLOW_SIMULATED_PEDAL_UNPLUG_AFTER=3");
+    const auto run = runProgram ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile (20).getFullPathName() }, options);
+
+    EXPECT_EQ (run.exitCode, 1) << run.output << run.errors;
+    EXPECT_FALSE (run.output.contains ("Update completed")) << run.output;
+    EXPECT_TRUE (run.errors.contains ("firmflow upload: update failed: the pedal was disconnected after message 3 of 22. "
+                                      "The update is incomplete: reconnect the pedal in update mode and update it again before it is used."))
+        << run.errors;
+    EXPECT_TRUE (run.output.contains ("Simulated pedal: incomplete: 2 blocks")) << run.output;
+}
+
+TEST_F (UploadCommand, SigtermAndSighupStopAfterTheCurrentMessageLikeCtrlC)
+{
+    struct Case
+    {
+        int signalNumber;
+        int status;
+        const char* words;
+    };
+
+    const Case cases[] = {
+        { SIGTERM, 143, "stopped by SIGTERM after " },
+        { SIGHUP, 129, "stopped by SIGHUP after " },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.words);
+        RunningProgram program ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile (20).getFullPathName() });
+        ASSERT_TRUE (program.waitForOutput ("Uploading firmware", 10000)) << program.output() << program.errors();
+        juce::Thread::sleep (500);
+
+        program.signal (c.signalNumber);
+        ASSERT_TRUE (program.waitForExit (5000));
+
+        EXPECT_EQ (program.exitCode(), c.status) << program.errors();
+        const auto errors = program.errors();
+        EXPECT_TRUE (errors.contains (c.words)) << errors;
+        EXPECT_TRUE (errors.contains ("the pedal must be updated again")) << errors;
+        EXPECT_FALSE (program.output().contains ("Update completed"));
+    }
+}
+
 #endif

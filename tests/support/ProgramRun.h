@@ -31,6 +31,7 @@ struct ProgramOptions
 {
     bool withDisplay = false;
     juce::File workingDirectory {};
+    juce::StringArray environment {}; // NAME=value entries added to the test's own
 };
 
 /**
@@ -61,6 +62,8 @@ public:
             if (options.withDisplay || ! (entry.startsWith ("DISPLAY=") || entry.startsWith ("WAYLAND_DISPLAY=")))
                 environment.add (entry);
         }
+
+        environment.addArray (options.environment);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
@@ -122,6 +125,9 @@ public:
 
     /** As Ctrl-C in a terminal. */
     void interrupt() { ::kill (pid, SIGINT); }
+
+    /** Sends that signal, as a service manager (SIGTERM) or a closed terminal (SIGHUP) does. */
+    void signal (int signalNumber) { ::kill (pid, signalNumber); }
 
     /** The exit status; 128 + the signal when a signal ended it; -1 while it runs. */
     int exitCode() const noexcept { return code; }

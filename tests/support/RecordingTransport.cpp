@@ -4,6 +4,16 @@
 
 juce::int32 RecordingTransport::Tx (void* bytes, unsigned long numBytes)
 {
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (numTx >= refuseAfterCount)
+        {
+            ++numRefused;
+            return txDeviceLost;
+        }
+    }
+
     Event event (Event::Kind::tx, Clock::now());
     event.pointer = bytes;
     event.bytes.assign ((const juce::uint8*) bytes, (const juce::uint8*) bytes + numBytes);
@@ -32,6 +42,18 @@ void RecordingTransport::enablementChanged()
         isEnabledNow = enabled;
     }
     record (Event (enabled ? Event::Kind::enabled : Event::Kind::disabled, Clock::now()));
+}
+
+void RecordingTransport::refuseAfter (size_t takenCount)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    refuseAfterCount = takenCount;
+}
+
+size_t RecordingTransport::refusedCount() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return numRefused;
 }
 
 void RecordingTransport::setTxDuration (std::chrono::milliseconds duration)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -41,6 +42,12 @@ public:
     void resized() override {}
     void enablementChanged() override;
 
+    /** Once that many Tx were taken, every further Tx is refused (txDeviceLost) and not recorded, like a pedal pulled out. */
+    void refuseAfter (size_t takenCount);
+
+    /** The Tx calls refused so far. */
+    size_t refusedCount() const;
+
     /** Every Tx after this takes that long before it returns, like a driver that blocks. */
     void setTxDuration (std::chrono::milliseconds duration);
 
@@ -60,6 +67,8 @@ private:
     mutable std::condition_variable changed;
     std::vector<Event> log;
     size_t numTx = 0;
+    size_t refuseAfterCount = SIZE_MAX;
+    size_t numRefused = 0;
     bool isEnabledNow = true;
     std::chrono::milliseconds txDuration { 0 };
 };
