@@ -28,8 +28,9 @@ usage:
   firmflow --help | --version
 
 exit status: 0 done; 1 failed (nothing is sent of an image that fails the check,
-nor to a port that does not open); 2 a usage error or a port that is not listed;
-130 the upload was stopped with Ctrl-C (the pedal must then be updated again).
+nor to a port that does not open; a pedal disconnected during the update must be
+updated again); 2 a usage error or a port that is not listed; 130, 143, 129 the
+upload was stopped with Ctrl-C, SIGTERM, SIGHUP (the pedal must then be updated again).
 )";
 
 /** The options of one form and whether it takes a file argument. */

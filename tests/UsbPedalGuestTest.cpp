@@ -1,0 +1,287 @@
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+/*
+    The pedal as it is plugged in: a real USB MIDI device in the qemu guest from
+    ../shared/tools/alsa-vm (`run --usb-pedal`), driven by the guest kernel's own USB MIDI
+    driver. One guest serves three checks, in this order: the whole built-in image through
+    `firmflow upload`, the cable pulled ten seconds into an upload, and the port selector
+    following the pedal as it is plugged in and out. The guest's shell stamps each of its steps
+    on the wall clock, as the programs do, so that the times between them can be judged here.
+*/
+
+namespace
+{
+constexpr auto pedalPort = "Sofrex Vibrato MIDI 1";
+
+// Under emulation each process start costs a few tenths of a second and deliveries vary by
+// tens of milliseconds: the limits below are the behaviour's, with that much room.
+constexpr juce::int64 withinMs = 2000;
+constexpr juce::int64 emulationMarginMs = 300;
+
+juce::File toolsFolder()
+{
+    return juce::File (FIRMFLOW_SOURCE_DIR).getSiblingFile ("shared").getChildFile ("tools").getChildFile ("alsa-vm");
+}
+
+juce::String quoted (const juce::String& text)
+{
+    return text.quoted ('\'');
+}
+
+juce::String quoted (const juce::File& file)
+{
+    return quoted (file.getFullPathName());
+}
+
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Run runProcess (const juce::StringArray& arguments, int timeoutMs)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (arguments))
+        return { -1, "could not start " + arguments[0] };
+
+    Run run;
+    run.output = process.readAllProcessOutput();
+
+    if (! process.waitForProcessToFinish (timeoutMs))
+    {
+        process.kill();
+        return { -1, run.output + "\n(timed out)" };
+    }
+
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+class UsbPedalGuest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const auto tools = toolsFolder();
+
+        if (! tools.getChildFile ("usb-pedal").existsAsFile())
+        {
+            skipReason = "no qemu guest tools with the USB pedal at " + tools.getFullPathName();
+            return;
+        }
+
+        // The tools folder may be shared read-only, and root passes the scripts' own writability test.
+        ::setenv ("ALSA_VM_CACHE", (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.cache/alsa-vm").toRawUTF8(), 0);
+
+        const auto built = runProcess ({ tools.getChildFile ("build-tools").getFullPathName() }, 120000);
+        guestLog = built.output;
+
+        if (built.exitCode != 0)
+            return;
+
+        const auto bin = juce::File (juce::StringArray::fromLines (built.output.trim()).strings.getLast().trim());
+        out = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-usb-pedal", {});
+        out.createDirectory();
+
+        const auto pedal = quoted (tools.getChildFile ("usb-pedal"));
+        const auto capture = quoted (bin.getChildFile ("midicap"));
+        const auto program = quoted (juce::String (FIRMFLOW_BINARY));
+        const auto watch = quoted (juce::String (FIRMFLOW_PORTWATCH));
+        const auto o = out.getFullPathName();
+
+        // Every step is stamped with bash's own clock (no process start, which costs tenths of
+        // a second here), and the pedal's arrival and departure where the system shows them:
+        // its port in the sequencer's client list, watched without starting a process.
+        const juce::StringArray script {
+            "now() { local t=${EPOCHREALTIME/./}; echo ${t:0:-3}; }",
+            "waitfor() { while [ ! -e \"$1\" ]; do sleep 0.05; done; }",
+            "mkfifo /dev/shm/tick; exec 9<>/dev/shm/tick",
+            "listed() { local l; while IFS= read -r l; do [[ $l == *\"$port\"* ]] && return 0; done </proc/asound/seq/clients; return 1; }",
+            "stampwhen() { while :; do if { [ $1 = present ] && listed; } || { [ $1 = gone ] && ! listed; }; then now >$2; return; fi; read -t 0.01 -u 9; done; }",
+            "port=" + quoted (juce::String (pedalPort)),
+            pedal + " plug >/dev/null || exit 10",
+
+            // The whole image.
+            capture + " -r $(" + pedal + " capture) -U -o " + o + "/whole.bin -n 399 -i 10000 -t 200 -R " + o + "/ready1 2>" + o + "/whole.capture &",
+            "c=$!; waitfor " + o + "/ready1",
+            program + " upload --port \"$port\" >" + o + "/whole.out 2>" + o + "/whole.err; echo $? >" + o + "/whole.rc",
+            "wait $c",
+
+            // The cable pulled ten seconds in.
+            capture + " -r $(" + pedal + " capture) -U -o " + o + "/pulled.bin -t 60 -R " + o + "/ready2 2>" + o + "/pulled.capture &",
+            "c=$!; waitfor " + o + "/ready2",
+            program + " upload --port \"$port\" >" + o + "/pulled.out 2>" + o + "/pulled.err &",
+            "u=$!; sleep 10",
+            "stampwhen gone " + o + "/pulled.gone & s=$!",
+            "(while [ ! -s " + o + "/pulled.err ]; do read -t 0.01 -u 9; done; now >" + o + "/pulled.told) & t=$!",
+            "now >" + o + "/pulled.unplug; " + pedal + " unplug >/dev/null",
+            "wait $u; echo $? >" + o + "/pulled.rc; now >" + o + "/pulled.end",
+            "wait $s $t $c",
+
+            // Plugged in after the selector was built, another port coming and going, pulled out.
+            watch + " \"$port\" 30 >" + o + "/watch.log 2>" + o + "/watch.err &",
+            "w=$!; while ! grep -q ready " + o + "/watch.log 2>/dev/null; do sleep 0.05; done; sleep 1",
+            "stampwhen present " + o + "/plug.listed & s=$!",
+            "now >" + o + "/plug.start; " + pedal + " plug >/dev/null; wait $s",
+            "sleep 3",
+            "now >" + o + "/other.start; " + capture + " -P 'Another port' -t 2 >/dev/null 2>&1; now >" + o + "/other.end",
+            "sleep 2",
+            "stampwhen gone " + o + "/unplug.gone & s=$!",
+            "now >" + o + "/unplug.start; " + pedal + " unplug >/dev/null; wait $s",
+            "sleep 3; kill $w; wait $w",
+            "echo \"$port\" >" + o + "/port; echo guest done",
+        };
+
+        const auto vm = runProcess ({ tools.getChildFile ("run").getFullPathName(), "--usb-pedal", "-t", "500", "-w", o, "--", script.joinIntoString ("\n") }, 560000);
+        guestLog << vm.output;
+        guestRan = vm.exitCode == 0 && vm.output.contains ("guest done");
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (out != juce::File() && juce::SystemStats::getEnvironmentVariable ("FIRMFLOW_KEEP_GUEST_OUTPUT", {}).isEmpty())
+            out.deleteRecursively();
+    }
+
+    void SetUp() override
+    {
+        if (skipReason.isNotEmpty())
+            GTEST_SKIP() << skipReason;
+
+        ASSERT_TRUE (guestRan) << guestLog;
+    }
+
+    static juce::String text (const juce::String& name) { return out.getChildFile (name).loadFileAsString(); }
+    static juce::int64 stamp (const juce::String& name) { return text (name).trim().getLargeIntValue(); }
+
+    static juce::MemoryBlock bytes (const juce::String& name)
+    {
+        juce::MemoryBlock block;
+        out.getChildFile (name).loadFileAsData (block);
+        return block;
+    }
+
+    static juce::MemoryBlock image()
+    {
+        juce::MemoryBlock block;
+        juce::File (FIRMFLOW_BUILTIN_SYX).loadFileAsData (block);
+        return block;
+    }
+
+    /** The watcher's lines, as (time, what). */
+    static std::vector<std::pair<juce::int64, juce::String>> watchLines()
+    {
+        std::vector<std::pair<juce::int64, juce::String>> lines;
+
+        for (const auto& line : juce::StringArray::fromLines (text ("watch.log")))
+            if (line.isNotEmpty())
+                lines.emplace_back (line.upToFirstOccurrenceOf (" ", false, false).getLargeIntValue(), line.fromFirstOccurrenceOf (" ", false, false));
+
+        return lines;
+    }
+
+    static inline juce::String skipReason, guestLog;
+    static inline juce::File out;
+    static inline bool guestRan = false;
+};
+} // namespace
+
+TEST_F (UsbPedalGuest, TheWholeImageReachesThePedalByteForByte)
+{
+    EXPECT_EQ (text ("port").trim(), pedalPort);
+    EXPECT_EQ (text ("whole.rc").trim(), "0") << text ("whole.err");
+    EXPECT_TRUE (text ("whole.out").contains ("Update completed")) << text ("whole.out");
+
+    const auto captured = bytes ("whole.bin");
+    const auto expected = image();
+    EXPECT_EQ (captured.getSize(), expected.getSize());
+    EXPECT_TRUE (captured == expected) << "the capture differs from the built-in image";
+
+    int messages = 0;
+
+    for (size_t i = 0; i < captured.getSize(); ++i)
+        messages += captured[i] == (char) 0xF0 ? 1 : 0;
+
+    EXPECT_EQ (messages, 399);
+}
+
+TEST_F (UsbPedalGuest, ACablePulledMidUploadFailsWithinTwoSecondsAndSaysWhere)
+{
+    const auto tookMs = stamp ("pulled.end") - stamp ("pulled.gone");
+    std::cout << "cable pulled: the upload ended " << tookMs << " ms after the pedal's port was gone from the system\n"
+              << text ("pulled.err");
+
+    EXPECT_EQ (text ("pulled.rc").trim(), "1") << text ("pulled.err");
+    EXPECT_LE (tookMs, withinMs + emulationMarginMs);
+    EXPECT_FALSE (text ("pulled.out").contains ("Update completed")) << text ("pulled.out");
+
+    const auto errors = text ("pulled.err");
+    EXPECT_TRUE (errors.contains ("firmflow upload: update failed: the pedal was disconnected after message ")) << errors;
+    EXPECT_TRUE (errors.contains (" of 399. The update is incomplete")) << errors;
+
+    // About ten seconds of a 83-second image went out, each byte as in the image.
+    const auto captured = bytes ("pulled.bin");
+    const auto expected = image();
+    ASSERT_GT (captured.getSize(), 0u);
+    EXPECT_LT (captured.getSize(), expected.getSize() / 4);
+    EXPECT_EQ (std::memcmp (captured.getData(), expected.getData(), captured.getSize()), 0) << "the capture is not a prefix of the image";
+
+    const auto told = errors.fromFirstOccurrenceOf ("after message ", false, false).getIntValue();
+    EXPECT_GT (told, 10);
+    EXPECT_LT (told, 80);
+}
+
+TEST_F (UsbPedalGuest, TheSelectorOffersThePedalWhenPluggedInKeepsItAndDropsItWhenPulled)
+{
+    const auto lines = watchLines();
+    ASSERT_FALSE (lines.empty()) << text ("watch.err");
+
+    juce::int64 listedAt = 0, connectedAt = 0, droppedAt = 0;
+    bool otherSeen = false;
+    int selectionChangesWhileOtherCameAndWent = 0;
+
+    for (const auto& [time, what] : lines)
+    {
+        if (listedAt == 0 && what.startsWith ("ports") && what.contains (pedalPort))
+            listedAt = time;
+
+        if (connectedAt == 0 && what == juce::String ("selected ") + pedalPort + " connected")
+            connectedAt = time;
+
+        if (connectedAt != 0 && droppedAt == 0 && what == "selected (Disconnected) disconnected")
+            droppedAt = time;
+
+        if (what.startsWith ("ports") && what.contains ("Another port"))
+            otherSeen = true;
+
+        if (what.startsWith ("selected") && time > stamp ("other.start") && time < stamp ("unplug.start"))
+            ++selectionChangesWhileOtherCameAndWent;
+    }
+
+    // From when the system lists the port, and from when it has gone from the system's list.
+    const auto listedMs = listedAt - stamp ("plug.listed");
+    const auto droppedMs = droppedAt - stamp ("unplug.gone");
+    std::cout << "plugged in: offered " << listedMs << " ms after the system listed the port (which took "
+              << stamp ("plug.listed") - stamp ("plug.start") << " ms from the plug); pulled out: \"(Disconnected)\" "
+              << droppedMs << " ms after the port was gone (" << stamp ("unplug.gone") - stamp ("unplug.start") << " ms from the unplug)\n"
+              << text ("watch.log");
+
+    ASSERT_NE (listedAt, 0) << text ("watch.log");
+    EXPECT_LE (listedMs, withinMs + emulationMarginMs);
+    EXPECT_NE (connectedAt, 0) << text ("watch.log");
+
+    // The other port came and went while the pedal stayed chosen and open.
+    EXPECT_TRUE (otherSeen) << text ("watch.log");
+    EXPECT_EQ (selectionChangesWhileOtherCameAndWent, 0) << text ("watch.log");
+
+    ASSERT_NE (droppedAt, 0) << text ("watch.log");
+    EXPECT_LE (droppedMs, withinMs + emulationMarginMs);
+}
