@@ -23,6 +23,7 @@ constexpr auto pedalPort = "Sofrex Vibrato MIDI 1";
 // tens of milliseconds: the limits below are the behaviour's, with that much room.
 constexpr juce::int64 withinMs = 2000;
 constexpr juce::int64 emulationMarginMs = 300;
+constexpr juce::int64 kernelDrainLimitMs = 10000;
 
 juce::File toolsFolder()
 {
@@ -215,12 +216,20 @@ TEST_F (UsbPedalGuest, TheWholeImageReachesThePedalByteForByte)
 
 TEST_F (UsbPedalGuest, ACablePulledMidUploadFailsWithinTwoSecondsAndSaysWhere)
 {
-    const auto tookMs = stamp ("pulled.end") - stamp ("pulled.gone");
-    std::cout << "cable pulled: the upload ended " << tookMs << " ms after the pedal's port was gone from the system\n"
+    const auto toldMs = stamp ("pulled.told") - stamp ("pulled.gone");
+    const auto endedMs = stamp ("pulled.end") - stamp ("pulled.gone");
+    std::cout << "cable pulled: the failure was told " << toldMs << " ms and the program had ended " << endedMs
+              << " ms after the pedal's port was gone from the system (" << stamp ("pulled.gone") - stamp ("pulled.unplug")
+              << " ms after the unplug began)\n"
               << text ("pulled.err");
 
     EXPECT_EQ (text ("pulled.rc").trim(), "1") << text ("pulled.err");
-    EXPECT_LE (tookMs, withinMs + emulationMarginMs);
+    EXPECT_LE (toldMs, withinMs + emulationMarginMs);
+
+    // The process's end can wait on the kernel: closing a sequencer connection to a USB MIDI
+    // port drains the port's output buffer first, for up to 10 s, when the device vanished with
+    // bytes still in it. The words above come before that; the end is bounded by it.
+    EXPECT_LE (endedMs, kernelDrainLimitMs + withinMs);
     EXPECT_FALSE (text ("pulled.out").contains ("Update completed")) << text ("pulled.out");
 
     const auto errors = text ("pulled.err");
