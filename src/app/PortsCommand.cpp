@@ -26,9 +26,11 @@ int PortsCommand::run()
 
 std::vector<PortsCommand::Port> PortsCommand::listOutputs (MidiInterfaceClass& transport)
 {
+    const auto outputs = transport.getOutputPorts();
     std::vector<Port> ports;
+    ports.reserve (outputs.size());
 
-    for (const auto& port : transport.getOutputPorts())
+    for (const auto& port : outputs)
         ports.push_back ({ port.itemId, port.name });
 
     return ports;

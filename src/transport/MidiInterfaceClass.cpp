@@ -261,6 +261,7 @@ std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPorts() const
 {
     std::vector<Port> ports;
     const auto names = shownNames (outputDeviceNames);
+    ports.reserve ((size_t) names.size());
 
     for (int i = 0; i < names.size(); ++i)
         ports.push_back ({ i + 1, names[i], outputDeviceIdentifiers[i] });
