@@ -246,6 +246,13 @@ TEST_F (ContentCompTest, APedalLostMidUpdateShowsTheFailureKeepsTheBarAndDropsTh
     ASSERT_TRUE (pumpMessagesUntil ([&] { return status().contains ("failed"); }, 5000)) << status();
     EXPECT_EQ (status(), "Update progress: Update failed: the pedal was disconnected after message 3 of 399. Reconnect it in update mode and press update again.");
 
+    // The status line is one line wide; below the bar the words show whole, on two lines.
+    auto* failure = panel->getFailureLabel();
+    EXPECT_EQ (failure->getText(), "Update failed: the pedal was disconnected after message 3 of 399. Reconnect it in update mode and press update again.");
+    EXPECT_TRUE (failure->isVisible());
+    EXPECT_GE (failure->getHeight(), 2 * (int) failure->getFont().getHeight());
+    EXPECT_GT (failure->getY(), panel->getProgressBar()->getBottom());
+
     // As for any dropped port: "(Disconnected)", a red, disabled button; the bar where it stopped.
     juce::ComboBox* selector = nullptr;
 
@@ -276,6 +283,7 @@ TEST_F (ContentCompTest, APedalLostMidUpdateShowsTheFailureKeepsTheBarAndDropsTh
     panel->buttonClicked (panel->getUpdateButton());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return status() == "Update progress: Uploading firmware"; }, 2000)) << status();
     EXPECT_EQ (panel->getVerdictLabel()->getText(), "");
+    EXPECT_EQ (panel->getFailureLabel()->getText(), "");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return pedal->getVerdict().messages >= 2; }, 2000));
     EXPECT_FALSE (panel->getTransport()->isEnabled()); // held for the new upload, not released by the old failure
 }

@@ -74,6 +74,12 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine)
     addAndMakeVisible (helpButton);
     helpButton->addListener (this);
 
+    // A failure's words are longer than the status line: they show whole below the bar too.
+    failureLabel = new juce::Label();
+    failureLabel->setJustificationType (juce::Justification::topLeft);
+    failureLabel->setColour (juce::Label::textColourId, juce::Colour (failureTextArgb));
+    addAndMakeVisible (failureLabel);
+
     // With the simulated pedal on offer, its verdict on each upload shows below the bar.
     if (simulatedPedal != nullptr)
     {
@@ -177,8 +183,10 @@ void ContentComp::resized()
     updateButton->setBounds (w - 104, step2Label->getBottom() + 20, 94, 30);
     progressBar->setBounds (10, step2Label->getBottom() + 20, w - 114, 30);
 
+    failureLabel->setBounds (10, progressBar->getBottom() + 10, w - 20, 40);
+
     if (verdictLabel != nullptr)
-        verdictLabel->setBounds (10, progressBar->getBottom() + 10, w - 20, 30);
+        verdictLabel->setBounds (10, failureLabel->getBottom() + 5, w - 20, 30);
 
     helpWindow->centreWithSize (550, 400);
 }
@@ -195,6 +203,7 @@ void ContentComp::buttonClicked (juce::Button* button)
 
             // After Upload: its reset still reports the previous pass's end.
             lastUploadFailed = false;
+            failureLabel->setText ({}, juce::dontSendNotification);
             showVerdict (false);
             setKeepingAwake (true);
         }
@@ -266,6 +275,7 @@ void ContentComp::protocolChanged()
     if (text.startsWith (BasicSysexProtocolClass::failedTextStart) && ! lastUploadFailed)
     {
         lastUploadFailed = true;
+        failureLabel->setText (text, juce::dontSendNotification);
         setUpdateButtonState();
     }
 

@@ -53,6 +53,7 @@ public:
 
     static constexpr juce::uint32 enabledButtonArgb = 0xff7ebf7e;  // green, brighter by 0.99
     static constexpr juce::uint32 disabledButtonArgb = 0xffff7e7e; // red, brighter by 0.99
+    static constexpr juce::uint32 failureTextArgb = 0xffa01010;   // dark red: calm, but not to be missed
 
     /** The panel's widgets, for tests and screenshots. */
     juce::TextButton* getUpdateButton() const noexcept { return updateButton; }
@@ -63,6 +64,7 @@ public:
     juce::Label* getStep1Label() const noexcept { return step1Label; }
     juce::Label* getStep2Label() const noexcept { return step2Label; }
     juce::Label* getVerdictLabel() const noexcept { return verdictLabel; }
+    juce::Label* getFailureLabel() const noexcept { return failureLabel; }
     InterfaceBaseClass* getTransport() const noexcept { return transport; }
     juce::DocumentWindow* getHelpWindow() const noexcept;
     double getShownProgress() const noexcept { return progress; }
@@ -93,6 +95,7 @@ private:
     juce::Label* infoLabel = nullptr;
     juce::Label* step1Label = nullptr;
     juce::Label* step2Label = nullptr;
+    juce::Label* failureLabel = nullptr; // below the bar: why the latest pass failed, whole
     juce::Label* verdictLabel = nullptr; // with the simulated pedal only
     bool lastUploadFailed = false; // the latest pass stopped because the pedal was lost
     bool keepingAwake = false; // the screen saver is held off while an upload runs
