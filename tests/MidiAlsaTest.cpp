@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "support/GuestTools.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,10 +28,6 @@ constexpr auto portFarEnd = "hw:0,0";
 // is checked precisely on the recording transport, here only to this margin.
 constexpr double vmToleranceMs = 30.0;
 
-juce::File toolsFolder()
-{
-    return juce::File (FIRMFLOW_SOURCE_DIR).getSiblingFile ("shared").getChildFile ("tools").getChildFile ("alsa-vm");
-}
 
 /** The command that uploads an image file to a port inside the guest, as a maker's script would. */
 juce::String uploadCommand (const juce::String& port, const juce::File& image)
@@ -38,31 +36,6 @@ juce::String uploadCommand (const juce::String& port, const juce::File& image)
            + " --firmware " + image.getFullPathName().quoted ('\'');
 }
 
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run runProcess (const juce::StringArray& arguments, int timeoutMs)
-{
-    juce::ChildProcess process;
-
-    if (! process.start (arguments))
-        return { -1, "could not start " + arguments[0] };
-
-    Run run;
-    run.output = process.readAllProcessOutput();
-
-    if (! process.waitForProcessToFinish (timeoutMs))
-    {
-        process.kill();
-        return { -1, run.output + "\n(timed out)" };
-    }
-
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
 
 struct Arrival
 {
@@ -116,15 +89,14 @@ double requiredWaitMs (int length)
 
 TEST (MidiTransportAlsa, UploadsAShortImageToAVirtualPortMessageByMessageAndPaced)
 {
-    const auto tools = toolsFolder();
+    const auto tools = GuestTools::folder();
 
     if (! tools.isDirectory())
         GTEST_SKIP() << "no qemu guest tools at " << tools.getFullPathName() << " (shared/ beside the checkout)";
 
-    // The tools folder may be shared read-only, and root passes the scripts' own writability test.
-    ::setenv ("ALSA_VM_CACHE", (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.cache/alsa-vm").toRawUTF8(), 0);
+    GuestTools::useCacheInHome();
 
-    const auto built = runProcess ({ tools.getChildFile ("build-tools").getFullPathName() }, 120000);
+    const auto built = GuestTools::run ({ tools.getChildFile ("build-tools").getFullPathName() }, 120000);
     ASSERT_EQ (built.exitCode, 0) << built.output;
     const auto bin = juce::File (juce::StringArray::fromLines (built.output.trim()).strings.getLast().trim());
     ASSERT_TRUE (bin.getChildFile ("midicap").existsAsFile()) << built.output;
@@ -153,7 +125,7 @@ TEST (MidiTransportAlsa, UploadsAShortImageToAVirtualPortMessageByMessageAndPace
                          + "wait $!; capture=$?; echo \"upload $upload, capture $capture\"; "
                          + "[ $upload -eq 0 ] && [ $capture -eq 0 ]";
 
-    const auto vm = runProcess ({ tools.getChildFile ("run").getFullPathName(), "-t", "300", "-w", out.getFullPathName(), "--", command }, 330000);
+    const auto vm = GuestTools::run ({ tools.getChildFile ("run").getFullPathName(), "-t", "300", "-w", out.getFullPathName(), "--", command }, 330000);
     ASSERT_EQ (vm.exitCode, 0) << vm.output;
     EXPECT_TRUE (vm.output.contains ("Update completed")) << vm.output;
     EXPECT_TRUE (vm.output.contains ("upload 0, capture 0")) << vm.output;

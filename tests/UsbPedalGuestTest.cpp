@@ -1,5 +1,7 @@
 #include <juce_core/juce_core.h>
 
+#include "support/GuestTools.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,10 +27,6 @@ constexpr juce::int64 withinMs = 2000;
 constexpr juce::int64 emulationMarginMs = 300;
 constexpr juce::int64 kernelDrainLimitMs = 10000;
 
-juce::File toolsFolder()
-{
-    return juce::File (FIRMFLOW_SOURCE_DIR).getSiblingFile ("shared").getChildFile ("tools").getChildFile ("alsa-vm");
-}
 
 juce::String quoted (const juce::String& text)
 {
@@ -40,38 +38,13 @@ juce::String quoted (const juce::File& file)
     return quoted (file.getFullPathName());
 }
 
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run runProcess (const juce::StringArray& arguments, int timeoutMs)
-{
-    juce::ChildProcess process;
-
-    if (! process.start (arguments))
-        return { -1, "could not start " + arguments[0] };
-
-    Run run;
-    run.output = process.readAllProcessOutput();
-
-    if (! process.waitForProcessToFinish (timeoutMs))
-    {
-        process.kill();
-        return { -1, run.output + "\n(timed out)" };
-    }
-
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
 
 class UsbPedalGuest : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        const auto tools = toolsFolder();
+        const auto tools = GuestTools::folder();
 
         if (! tools.getChildFile ("usb-pedal").existsAsFile())
         {
@@ -79,10 +52,9 @@ protected:
             return;
         }
 
-        // The tools folder may be shared read-only, and root passes the scripts' own writability test.
-        ::setenv ("ALSA_VM_CACHE", (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.cache/alsa-vm").toRawUTF8(), 0);
+        GuestTools::useCacheInHome();
 
-        const auto built = runProcess ({ tools.getChildFile ("build-tools").getFullPathName() }, 120000);
+        const auto built = GuestTools::run ({ tools.getChildFile ("build-tools").getFullPathName() }, 120000);
         guestLog = built.output;
 
         if (built.exitCode != 0)
@@ -141,7 +113,7 @@ protected:
             "echo \"$port\" >" + o + "/port; echo guest done",
         };
 
-        const auto vm = runProcess ({ tools.getChildFile ("run").getFullPathName(), "--usb-pedal", "-t", "500", "-w", o, "--", script.joinIntoString ("\n") }, 560000);
+        const auto vm = GuestTools::run ({ tools.getChildFile ("run").getFullPathName(), "--usb-pedal", "-t", "500", "-w", o, "--", script.joinIntoString ("\n") }, 560000);
         guestLog << vm.output;
         guestRan = vm.exitCode == 0 && vm.output.contains ("guest done");
     }
