@@ -384,16 +384,20 @@ TEST_F (SysexUpload, DestroyingWhileTheThreadWaitsForTheMessageManagerLockReturn
     protocol->Upload();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return transport.txCount() == 1; }));
 
-    // The message loop is held from here on, so after its 11 ms wait the thread is stuck
-    // asking for the lock to publish progress or to disable the transport.
+    // The message loop is held from here on, so within a message or two (each pause is 11 ms)
+    // the thread is stuck asking for the lock to publish progress or to disable the transport.
     juce::Thread::sleep (100);
     ASSERT_TRUE (protocol->isThreadRunning());
+    const auto sentWhileHeld = transport.txCount();
+    EXPECT_LE (sentWhileHeld, 2u);
+    juce::Thread::sleep (50);
+    ASSERT_EQ (transport.txCount(), sentWhileHeld) << "the thread must be stuck at the lock, not pacing";
 
     const auto start = juce::Time::getMillisecondCounter();
     protocol.reset();
     EXPECT_LT (msSince (start), 1000u); // a forcible kill would come only after 2000 ms
 
-    EXPECT_EQ (transport.txCount(), 1u);
+    EXPECT_EQ (transport.txCount(), sentWhileHeld);
 }
 
 TEST_F (SysexUpload, AutoupdatePostsTheQuitRequestToTheMessageThreadAfterCompletion)

@@ -81,7 +81,16 @@ TEST_F (UploadCommand, OnATerminalShowsABarWithPercentMessagesAndTimeLeft)
     ASSERT_TRUE (program.waitForExit (30000));
     EXPECT_EQ (program.exitCode(), 0) << program.output() << program.errors();
 
-    const auto output = program.output();
+    // Without a sequencer device the ALSA library complains on stderr, which shares the terminal,
+    // whenever the port list is read: at moments of its own, wherever the bar has got to.
+    auto output = program.output();
+
+    for (auto at = output.indexOf ("ALSA lib "); at >= 0; at = output.indexOf ("ALSA lib "))
+    {
+        const auto lineEnd = output.indexOf (at, "\n");
+        output = output.substring (0, at) + (lineEnd < 0 ? juce::String() : output.substring (lineEnd + 1));
+    }
+
     EXPECT_TRUE (output.contains ("\r[#########---------------------]  33 %  2/5 messages  0:01 left")) << output;
     EXPECT_TRUE (output.contains ("\r[##############################] 100 %  5/5 messages  0:00 left\r\nUpdate completed")) << output;
     EXPECT_FALSE (output.contains ("\n 33 %")) << "no line-per-10 % output on a terminal";

@@ -4,6 +4,17 @@
 
 juce::int32 RecordingTransport::Tx (void* bytes, unsigned long numBytes)
 {
+    std::chrono::milliseconds heldUp { 0 };
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (holdUp.count() > 0 && holdUpCalls++ % 2 == 0)
+            heldUp = holdUp;
+    }
+
+    if (heldUp.count() > 0)
+        std::this_thread::sleep_for (heldUp);
+
     Event event (Event::Kind::tx, Clock::now());
     event.pointer = bytes;
     event.bytes.assign ((const juce::uint8*) bytes, (const juce::uint8*) bytes + numBytes);
@@ -34,10 +45,23 @@ void RecordingTransport::enablementChanged()
     record (Event (enabled ? Event::Kind::enabled : Event::Kind::disabled, Clock::now()));
 }
 
+bool RecordingTransport::txWaitsUntilTaken()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return txDuration.count() > 0;
+}
+
 void RecordingTransport::setTxDuration (std::chrono::milliseconds duration)
 {
     const std::lock_guard<std::mutex> guard (lock);
     txDuration = duration;
+}
+
+void RecordingTransport::setHoldUpBeforeTaking (std::chrono::milliseconds duration)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    holdUp = duration;
+    holdUpCalls = 0;
 }
 
 void RecordingTransport::record (Event event)
