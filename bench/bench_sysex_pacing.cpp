@@ -1,18 +1,34 @@
-// Uploads the built-in image in real time (about 83 s) to a transport that notes when each
-// message arrives, and prints how closely the stream keeps to its pacing and what it costs.
+// Uploads an image in real time (the built-in one: about 83 s) to a transport that notes when
+// each message arrives, and prints how closely the stream keeps to its pacing and what it costs.
+//
+//   bench_sysex_pacing [--load N] [--image FILE]
+//
+// --load N runs N busy threads at normal priority beside the upload, as a build or a browser
+// would on the user's computer. A figure that is missing or cannot be true is an error (exit
+// status 2), never a goal met; a goal missed gives exit status 1.
 
+#include "firmware/SysexImageWalk.h"
 #include "firmware/ZarnVibratoFirmwareClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
+#include "support/BytesFirmware.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <sys/resource.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
-#include <cmath>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -20,18 +36,32 @@ namespace
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-/** Notes the arrival time and length of each message, and when the transport is enabled again. */
+constexpr int exitGoalMissed = 1;
+constexpr int exitError = 2;
+constexpr int maxLoadThreads = 64;
+
+constexpr double ratioGoal = 1.003;
+constexpr double slackGoalMs = 0.0; // never early
+constexpr double cpuGoalSeconds = 0.3;
+
+/**
+    Notes the arrival time and length of each message, and the moment the transport is
+    enabled again: the upload thread's last act, so the true end of the upload.
+*/
 class TimingTransport final : public InterfaceBaseClass
 {
 public:
+    explicit TimingTransport (size_t expectedMessages) { arrivals.reserve (expectedMessages); }
+
     juce::uint32 Rx (void*, unsigned long) override { return 0; }
 
+    // Upload thread. Reserved beforehand, so taking a message never allocates.
     juce::int32 Tx (void*, unsigned long numBytes) override
     {
         const auto now = Clock::now();
         const std::lock_guard<std::mutex> guard (lock);
         arrivals.push_back ({ now, (juce::uint32) numBytes });
-        return 0;
+        return txHandedOver;
     }
 
     bool IsConnected() override { return true; }
@@ -40,10 +70,19 @@ public:
     void setInputDevice (int) override {}
     void resized() override {}
 
+    // The upload thread, under the message-manager lock.
     void enablementChanged() override
     {
-        if (isEnabled())
+        if (! isEnabled())
+            return;
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
             enabledAt = Clock::now();
+        }
+
+        if (onEnabled != nullptr)
+            onEnabled();
     }
 
     struct Arrival
@@ -52,98 +91,358 @@ public:
         juce::uint32 length;
     };
 
-    std::mutex lock;
-    std::vector<Arrival> arrivals;
-    Clock::time_point enabledAt;
-};
-
-/** Ends the message loop once the upload has shown its last text. */
-struct EndWatcher final : public SourceChangeBroadcaster::Listener
-{
-    explicit EndWatcher (ProgressClass& p) : progress (p) {}
-
-    void changeListenerCallback (void*) override
+    std::vector<Arrival> takeArrivals()
     {
-        const auto text = progress.getProgressText();
-
-        if (text == BasicSysexProtocolClass::completedText || text == BasicSysexProtocolClass::damagedText)
-            juce::MessageManager::getInstance()->stopDispatchLoop();
+        const std::lock_guard<std::mutex> guard (lock);
+        return arrivals;
     }
 
-    ProgressClass& progress;
+    std::optional<Clock::time_point> getEnabledAt()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return enabledAt;
+    }
+
+    std::function<void()> onEnabled; // set before the upload starts
+
+private:
+    std::mutex lock; // guards arrivals and enabledAt
+    std::vector<Arrival> arrivals;
+    std::optional<Clock::time_point> enabledAt;
 };
 
-double cpuSeconds()
+/** N threads that keep a core each busy, at the process's own (normal) priority. */
+class BusyLoad final
 {
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1e6; };
-    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+public:
+    explicit BusyLoad (int numThreads)
+    {
+        for (int i = 0; i < numThreads; ++i)
+            threads.emplace_back ([this]
+                                  {
+                                      volatile std::uint64_t sink = 0;
+
+                                      while (! stop.load (std::memory_order_relaxed))
+                                          sink = sink + 1; });
+    }
+
+    ~BusyLoad()
+    {
+        stop = true;
+
+        for (auto& t : threads)
+            t.join();
+    }
+
+    /** The processor time the busy threads have used so far; any thread. */
+    double cpuSeconds()
+    {
+        double total = 0.0;
+
+        for (auto& t : threads)
+        {
+            clockid_t clock {};
+
+            if (pthread_getcpuclockid (t.native_handle(), &clock) == 0)
+                total += readClock (clock);
+        }
+
+        return total;
+    }
+
+    static double readClock (clockid_t clock)
+    {
+        timespec ts {};
+        clock_gettime (clock, &ts);
+        return (double) ts.tv_sec + (double) ts.tv_nsec / 1e9;
+    }
+
+private:
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> threads;
+};
+
+/** Ends the message loop at a deadline, should the upload never finish; sleeps until then. */
+class Watchdog final
+{
+public:
+    explicit Watchdog (std::chrono::milliseconds limit)
+        : thread ([this, limit]
+                  {
+                      std::unique_lock<std::mutex> guard (lock);
+
+                      if (! changed.wait_for (guard, limit, [this] { return cancelled; }))
+                      {
+                          fired = true;
+                          juce::MessageManager::getInstance()->stopDispatchLoop();
+                      } })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            cancelled = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    bool hasFired()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return fired;
+    }
+
+private:
+    std::mutex lock; // guards cancelled and fired
+    std::condition_variable changed;
+    bool cancelled = false;
+    bool fired = false;
+    std::thread thread;
+};
+
+struct Options
+{
+    int load = 0;
+    juce::String imagePath; // empty: the built-in image
+};
+
+std::optional<Options> parse (int argc, char** argv)
+{
+    Options options;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+
+        if (arg == "--load" && i + 1 < argc && juce::String (argv[i + 1]).containsOnly ("0123456789")
+            && juce::String (argv[i + 1]).isNotEmpty())
+        {
+            options.load = juce::String (argv[++i]).getIntValue();
+
+            if (options.load > maxLoadThreads)
+                return std::nullopt;
+        }
+        else if (arg == "--image" && i + 1 < argc)
+        {
+            options.imagePath = argv[++i];
+        }
+        else
+        {
+            return std::nullopt;
+        }
+    }
+
+    return options;
 }
+
+double processCpuSeconds()
+{
+    return BusyLoad::readClock (CLOCK_PROCESS_CPUTIME_ID);
+}
+
+struct Figures
+{
+    size_t messages = 0;
+    double totalMs = 0.0;
+    double requiredMs = 0.0;
+    double ratio = 0.0;
+    std::vector<double> slack; // sorted, ms
+    double cpuSeconds = 0.0;
+
+    double percentile (double p) const { return slack[(size_t) std::ceil (p * (double) slack.size()) - 1]; }
+};
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
+    const auto options = parse (argc, argv);
+
+    if (! options)
+    {
+        std::fprintf (stderr, "usage: bench_sysex_pacing [--load N] [--image FILE]   (N from 0 to %d)\n", maxLoadThreads);
+        return exitError;
+    }
+
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    TimingTransport transport;
-    ZarnVibratoFirmwareClass firmware;
-    auto protocol = std::make_unique<BasicSysexProtocolClass> (&transport, &firmware);
-    EndWatcher watcher (*protocol);
-    protocol->addChangeListener (&watcher);
+    std::unique_ptr<FirmwareBaseClass> firmware;
+    juce::String imageName ("the built-in image");
 
-    std::printf ("Uploading the built-in image (%lld bytes) in real time...\n", (long long) firmware.getSize());
+    if (options->imagePath.isEmpty())
+    {
+        firmware = std::make_unique<ZarnVibratoFirmwareClass>();
+    }
+    else
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options->imagePath);
+        juce::MemoryBlock data;
 
-    const auto cpuBefore = cpuSeconds();
-    const auto start = Clock::now();
-    protocol->Upload();
+        if (! file.existsAsFile() || ! file.loadFileAsData (data) || data.getSize() == 0)
+        {
+            std::fprintf (stderr, "ERROR: cannot read the image %s\n", file.getFullPathName().toRawUTF8());
+            return exitError;
+        }
 
-    // The program's own loop: it wakes for each posted message instead of polling.
-    juce::MessageManager::getInstance()->runDispatchLoop();
-    protocol->waitForThreadToExit (5000);
+        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+        firmware = std::make_unique<BytesFirmware> (std::vector<juce::uint8> (bytes, bytes + data.getSize()));
+        imageName = file.getFileName();
+    }
 
-    const auto cpu = cpuSeconds() - cpuBefore;
-    const auto total = Ms (transport.enabledAt - start).count();
+    const SysexImageWalk walk (firmware->getCodePtr(), (size_t) firmware->getSize());
+
+    if (! walk.isWhole())
+    {
+        std::fprintf (stderr, "ERROR: %s is not a run of whole messages: %s\n", imageName.toRawUTF8(), walk.describeProblem().toRawUTF8());
+        return exitError;
+    }
+
+    const auto expectedMessages = walk.getMessages().size();
+    double requiredMs = 0.0;
+
+    for (const auto& m : walk.getMessages())
+        requiredMs += (double) BasicSysexProtocolClass::pacingMs ((juce::uint32) m.length);
+
+    TimingTransport transport (expectedMessages);
+    auto protocol = std::make_unique<BasicSysexProtocolClass> (&transport, firmware.get());
+
+    // The loop runs until the upload thread has finished: stopped any earlier, the thread's
+    // last act (enabling the transport under the message-manager lock) could never happen.
+    bool threadFinished = false;
+    transport.onEnabled = [&]
+    {
+        juce::MessageManager::callAsync ([&]
+                                         {
+                                             threadFinished = protocol->waitForThreadToExit (5000);
+                                             juce::MessageManager::getInstance()->stopDispatchLoop(); });
+    };
+
+    std::printf ("Uploading %s (%lld bytes, %zu messages) in real time, %d busy thread%s beside it...\n",
+                 imageName.toRawUTF8(),
+                 (long long) firmware->getSize(),
+                 expectedMessages,
+                 options->load,
+                 options->load == 1 ? "" : "s");
+    std::fflush (stdout);
+
+    BusyLoad load (options->load);
+    std::optional<Clock::time_point> enabledAt;
+    Clock::time_point start;
+    double cpu = 0.0;
+    bool timedOut = false;
+    juce::String lastText;
+
+    {
+        // Well beyond any upload that keeps anywhere near its pacing.
+        Watchdog watchdog (std::chrono::milliseconds ((juce::int64) (requiredMs * 1.5) + 30000));
+
+        const auto cpuBefore = processCpuSeconds() - load.cpuSeconds();
+        start = Clock::now();
+        protocol->Upload();
+
+        // The program's own loop: it wakes for each posted message instead of polling.
+        juce::MessageManager::getInstance()->runDispatchLoop();
+
+        // Whatever ended the loop, the thread is told to stop and, if still running, stopped here.
+        protocol->stopThread (5000);
+        cpu = processCpuSeconds() - load.cpuSeconds() - cpuBefore;
+        enabledAt = transport.getEnabledAt();
+        timedOut = watchdog.hasFired();
+        lastText = protocol->getProgressText();
+    }
+
     protocol.reset();
+    const auto arrivals = transport.takeArrivals();
 
-    const auto& arrivals = transport.arrivals;
-    double requiredTotal = 0.0;
-    std::vector<double> slack;
+    // Anything missing or impossible is reported as an error before a single goal is judged.
+    juce::StringArray errors;
 
-    for (size_t i = 0; i < arrivals.size(); ++i)
+    if (timedOut)
+        errors.add ("the upload did not finish in time");
+
+    if (! threadFinished)
+        errors.add ("the upload thread did not finish after enabling the transport");
+
+    if (lastText != BasicSysexProtocolClass::completedText)
+        errors.add ("the upload ended with \"" + lastText + "\"");
+
+    if (arrivals.size() != expectedMessages)
+        errors.add (juce::String ((int) arrivals.size()) + " messages arrived, " + juce::String ((int) expectedMessages) + " expected");
+
+    if (! enabledAt)
+        errors.add ("the end of the upload (the transport enabled again) was never seen");
+
+    Figures f;
+    f.messages = arrivals.size();
+    f.requiredMs = requiredMs;
+    f.cpuSeconds = cpu;
+
+    if (enabledAt)
     {
-        const auto required = (double) BasicSysexProtocolClass::pacingMs (arrivals[i].length);
-        requiredTotal += required;
+        f.totalMs = Ms (*enabledAt - start).count();
 
-        if (i > 0)
-            slack.push_back (Ms (arrivals[i].time - arrivals[i - 1].time).count()
-                             - (double) BasicSysexProtocolClass::pacingMs (arrivals[i - 1].length));
+        if (! arrivals.empty() && (arrivals.front().time < start || arrivals.back().time > *enabledAt))
+            errors.add ("messages arrived outside the upload's time span");
     }
 
-    if (arrivals.size() != 399 || slack.empty())
+    for (size_t i = 1; i < arrivals.size(); ++i)
+        f.slack.push_back (Ms (arrivals[i].time - arrivals[i - 1].time).count()
+                           - (double) BasicSysexProtocolClass::pacingMs (arrivals[i - 1].length));
+
+    std::sort (f.slack.begin(), f.slack.end());
+    f.ratio = f.requiredMs > 0.0 ? f.totalMs / f.requiredMs : 0.0;
+
+    const auto cores = (double) std::max (1u, std::thread::hardware_concurrency());
+
+    if (errors.isEmpty())
     {
-        std::printf ("FAILED: %zu messages arrived, 399 expected\n", arrivals.size());
-        return 1;
+        if (! std::isfinite (f.totalMs) || f.totalMs <= 0.0)
+            errors.add ("total upload time " + juce::String (f.totalMs, 1) + " ms is not a duration");
+
+        // Every message, the last included, is followed by its pause before the upload ends.
+        if (f.ratio < 1.0)
+            errors.add ("the upload took " + juce::String (f.totalMs, 1) + " ms, less than the "
+                        + juce::String (f.requiredMs, 0) + " ms its pauses alone require");
+
+        if (! std::isfinite (f.cpuSeconds) || f.cpuSeconds < 0.0 || f.cpuSeconds * 1000.0 > f.totalMs * cores + 1000.0)
+            errors.add ("CPU time " + juce::String (f.cpuSeconds, 3) + " s cannot be");
+
+        if (f.slack.empty() && expectedMessages > 1)
+            errors.add ("no gaps were measured");
     }
 
-    std::sort (slack.begin(), slack.end());
-    const auto percentile = [&] (double p) { return slack[(size_t) std::ceil (p * (double) slack.size()) - 1]; };
-    const auto p99 = percentile (0.99);
-    const auto ratio = total / requiredTotal;
+    if (! errors.isEmpty())
+    {
+        for (const auto& e : errors)
+            std::printf ("ERROR: %s\n", e.toRawUTF8());
 
-    const bool ratioOk = ratio <= 1.003;
-    const bool slackOk = slack.front() >= -1.0;
-    const bool cpuOk = cpu < 0.3;
+        std::printf ("nothing is judged: %zu messages, total %.1f ms, CPU %.3f s as measured\n", f.messages, f.totalMs, f.cpuSeconds);
+        return exitError;
+    }
 
-    std::printf ("messages                   %zu (%zu gaps)\n", arrivals.size(), slack.size());
-    std::printf ("total upload time          %.1f ms (Upload to the transport enabled again)\n", total);
-    std::printf ("required by the pacing     %.0f ms\n", requiredTotal);
-    std::printf ("ratio                      %.5f   goal <= 1.003   %s\n", ratio, ratioOk ? "met" : "MISSED");
-    std::printf ("gap slack, smallest        %+.3f ms   goal >= -1.0 ms   %s\n", slack.front(), slackOk ? "met" : "MISSED");
-    std::printf ("gap slack, largest         %+.3f ms\n", slack.back());
-    std::printf ("gap slack, median          %+.3f ms\n", percentile (0.5));
-    std::printf ("gap slack, 99th percentile %+.3f ms\n", p99);
-    std::printf ("CPU time during upload     %.3f s   goal < 0.3 s   %s\n", cpu, cpuOk ? "met" : "MISSED");
+    const bool ratioOk = f.ratio <= ratioGoal;
+    const bool slackOk = f.slack.empty() || f.slack.front() >= slackGoalMs;
+    const bool cpuOk = f.cpuSeconds < cpuGoalSeconds;
+    const auto verdict = [] (bool ok)
+    { return ok ? "met" : "MISSED"; };
 
-    return ratioOk && slackOk && cpuOk ? 0 : 1;
+    std::printf ("messages                   %zu (%zu gaps)\n", f.messages, f.slack.size());
+    std::printf ("busy threads beside it     %d\n", options->load);
+    std::printf ("total upload time          %.1f ms (Upload to the transport enabled again)\n", f.totalMs);
+    std::printf ("required by the pacing     %.0f ms\n", f.requiredMs);
+    std::printf ("ratio                      %.5f   goal <= %.3f   %s\n", f.ratio, ratioGoal, verdict (ratioOk));
+
+    if (! f.slack.empty())
+    {
+        std::printf ("gap slack, smallest        %+.3f ms   goal >= %.1f ms   %s\n", f.slack.front(), slackGoalMs, verdict (slackOk));
+        std::printf ("gap slack, median          %+.3f ms\n", f.percentile (0.5));
+        std::printf ("gap slack, 99th percentile %+.3f ms\n", f.percentile (0.99));
+        std::printf ("gap slack, largest         %+.3f ms\n", f.slack.back());
+    }
+
+    std::printf ("CPU time during upload     %.3f s   goal < %.1f s   %s   (busy threads not counted)\n", f.cpuSeconds, cpuGoalSeconds, verdict (cpuOk));
+
+    return ratioOk && slackOk && cpuOk ? 0 : exitGoalMissed;
 }

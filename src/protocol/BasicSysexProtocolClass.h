@@ -8,8 +8,11 @@
 /**
     The upload the updater uses: streams the image one System Exclusive message at a
     time, each whole message in one Tx as a pointer into the image, and waits after each
-    for length / 3 + 10 ms, counted from just before the hand-over. The transport is kept
-    disabled while the stream runs.
+    for length / 3 + 10 ms, never less: counted from the end of a hand-over that returns at
+    once, from just before one that returns only once the device has taken the message. The
+    thread runs at raised priority where the system allows it without privileges, so that a
+    busy computer makes the stream late as little as it can. The transport is kept disabled
+    while the stream runs.
 
     Before it sends anything the thread checks that the image is a run of whole messages;
     a damaged image is not sent at all. A message the transport could not hand over (the
@@ -48,14 +51,14 @@ private:
     using Clock = std::chrono::steady_clock;
 
     /**
-        Returns once both the tick taken before the hand-over and a fine clock say that ms
-        have passed, or at once when the thread is asked to exit.
+        Returns once both the tick and the fine clock taken at the hand-over say that ms have
+        passed, or at once when the thread is asked to exit.
     */
     void waitAfterMessage (juce::uint32 ms, Clock::time_point handedOver);
 
     double uploadProgress = 0.0;       // guarded by progressLock
     const juce::uint8* readPtr = nullptr; // upload thread only
-    juce::uint32 sendTime = 0;         // upload thread only
+    juce::uint32 sendTime = 0;         // upload thread only; the tick the latest wait counts from
     juce::CriticalSection progressLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)

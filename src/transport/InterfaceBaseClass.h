@@ -33,6 +33,14 @@ public:
     static constexpr juce::int32 txHandedOver = 0;
     static constexpr juce::int32 txDeviceLost = 1;
 
+    /**
+        True when Tx returns only once the device has taken the message, which for a long one can
+        take as long as the message needs on the wire; false when it returns at once. The caller's
+        pacing counts from the start of the first kind of hand-over, from the end of the second.
+        Protocol thread.
+    */
+    virtual bool txWaitsUntilTaken() { return false; }
+
     /** True exactly when every direction the transport offers has an open device. */
     virtual bool IsConnected() = 0;
 

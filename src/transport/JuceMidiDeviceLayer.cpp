@@ -22,6 +22,12 @@ public:
         return true;
     }
 
+   #if JUCE_WINDOWS
+    // Windows hands a long message to the driver and returns once the driver is done with it;
+    // CoreMIDI queues it and returns at once.
+    bool sendWaitsUntilTaken() const override { return true; }
+   #endif
+
 private:
     std::unique_ptr<juce::MidiOutput> device;
 

@@ -27,6 +27,9 @@ public:
             False when the system refused it or the device is gone. Protocol thread.
         */
         virtual bool sendMessageNow (const juce::MidiMessage& message) = 0;
+
+        /** True where sendMessageNow returns only once the system has taken the whole message. Protocol thread. */
+        virtual bool sendWaitsUntilTaken() const { return false; }
     };
 
     /** An open input device; deleting it stops delivery first, then closes it. */

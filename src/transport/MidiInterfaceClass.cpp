@@ -257,6 +257,12 @@ juce::int32 MidiInterfaceClass::Tx (void* bytes, unsigned long numBytes)
     return txDeviceLost;
 }
 
+bool MidiInterfaceClass::txWaitsUntilTaken()
+{
+    // Read where Tx reads the slot: the device is not replaced while an upload runs.
+    return outputDevice != nullptr && outputDevice->sendWaitsUntilTaken();
+}
+
 std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPorts() const
 {
     std::vector<Port> ports;

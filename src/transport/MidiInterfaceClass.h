@@ -72,6 +72,9 @@ public:
     */
     juce::int32 Tx (void* bytes, unsigned long numBytes) override;
 
+    /** As the open output device does; false while none is open. */
+    bool txWaitsUntilTaken() override;
+
     bool IsConnected() override;
 
     /** 100 with both selectors, else 50. */

@@ -4,6 +4,7 @@
 
 juce::int32 RecordingTransport::Tx (void* bytes, unsigned long numBytes)
 {
+    std::chrono::milliseconds heldUp { 0 };
     {
         const std::lock_guard<std::mutex> guard (lock);
 
@@ -12,7 +13,13 @@ juce::int32 RecordingTransport::Tx (void* bytes, unsigned long numBytes)
             ++numRefused;
             return txDeviceLost;
         }
+
+        if (holdUp.count() > 0 && holdUpCalls++ % 2 == 0)
+            heldUp = holdUp;
     }
+
+    if (heldUp.count() > 0)
+        std::this_thread::sleep_for (heldUp);
 
     Event event (Event::Kind::tx, Clock::now());
     event.pointer = bytes;
@@ -56,10 +63,23 @@ size_t RecordingTransport::refusedCount() const
     return numRefused;
 }
 
+bool RecordingTransport::txWaitsUntilTaken()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return txDuration.count() > 0;
+}
+
 void RecordingTransport::setTxDuration (std::chrono::milliseconds duration)
 {
     const std::lock_guard<std::mutex> guard (lock);
     txDuration = duration;
+}
+
+void RecordingTransport::setHoldUpBeforeTaking (std::chrono::milliseconds duration)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    holdUp = duration;
+    holdUpCalls = 0;
 }
 
 void RecordingTransport::record (Event event)

@@ -48,8 +48,18 @@ public:
     /** The Tx calls refused so far. */
     size_t refusedCount() const;
 
+    /** True while a Tx duration is set: the message then counts as taken when Tx begins. */
+    bool txWaitsUntilTaken() override;
+
     /** Every Tx after this takes that long before it returns, like a driver that blocks. */
     void setTxDuration (std::chrono::milliseconds duration);
+
+    /**
+        Every other Tx after this (the first, the third, ...) is held up that long before it takes
+        the message and returns, like a sending thread pre-empted on its way into a hand-over that
+        itself returns at once. The Tx is recorded when the message is taken.
+    */
+    void setHoldUpBeforeTaking (std::chrono::milliseconds duration);
 
     std::vector<Event> events() const;
     std::vector<Event> transmissions() const;
@@ -71,4 +81,6 @@ private:
     size_t numRefused = 0;
     bool isEnabledNow = true;
     std::chrono::milliseconds txDuration { 0 };
+    std::chrono::milliseconds holdUp { 0 };
+    size_t holdUpCalls = 0; // Tx calls since the hold-up was set
 };
