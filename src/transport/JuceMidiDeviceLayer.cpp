@@ -1,10 +1,11 @@
 #include "JuceMidiDeviceLayer.h"
 
 #include "AlsaMidiOutputDevice.h"
+#include "WinMidiOutputDevice.h"
 
 namespace
 {
-#if ! JUCE_LINUX
+#if ! JUCE_LINUX && ! JUCE_WINDOWS
 class JuceOutputDevice final : public MidiDeviceLayer::OutputDevice
 {
 public:
@@ -57,6 +58,10 @@ std::unique_ptr<MidiDeviceLayer::OutputDevice> JuceMidiDeviceLayer::openOutputDe
    #if JUCE_LINUX
     // Our own ALSA output reports what the toolkit's would swallow: a port that is gone.
     return AlsaMidiOutputDevice::open (identifier);
+   #elif JUCE_WINDOWS
+    // Our own winmm output checks what the toolkit's ignores, and never waits without end
+    // for a driver to give a buffer back.
+    return WinMidiOutputDevice::open (identifier);
    #else
     if (auto device = juce::MidiOutput::openDevice (identifier))
         return std::make_unique<JuceOutputDevice> (std::move (device));
