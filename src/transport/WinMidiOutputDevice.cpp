@@ -69,6 +69,11 @@ std::shared_ptr<WinMidiCalls> WinMidiCalls::system()
     return std::make_shared<SystemWinMidiCalls>();
 }
 
+std::unique_ptr<WinMidiOutputDevice> WinMidiOutputDevice::open (const juce::String& identifier)
+{
+    return open (identifier, WinMidiCalls::system());
+}
+
 #else
 
 std::shared_ptr<WinMidiCalls> WinMidiCalls::system()
@@ -76,13 +81,12 @@ std::shared_ptr<WinMidiCalls> WinMidiCalls::system()
     return nullptr;
 }
 
-#endif
-
-std::unique_ptr<WinMidiOutputDevice> WinMidiOutputDevice::open (const juce::String& identifier)
+std::unique_ptr<WinMidiOutputDevice> WinMidiOutputDevice::open (const juce::String&)
 {
-    auto calls = WinMidiCalls::system();
-    return calls != nullptr ? open (identifier, std::move (calls)) : nullptr;
+    return nullptr;
 }
+
+#endif
 
 std::unique_ptr<WinMidiOutputDevice> WinMidiOutputDevice::open (const juce::String& identifier, std::shared_ptr<WinMidiCalls> calls)
 {
@@ -129,7 +133,7 @@ WinMidiOutputDevice::~WinMidiOutputDevice()
     {
         calls->reset (handle);
 
-        for (auto& message : abandoned)
+        for (const auto& message : abandoned)
             calls->unprepare (handle, *message);
     }
 
