@@ -20,7 +20,13 @@ add_custom_command (
     DEPENDS firmflow_icon
     COMMENT "Rendering the icon's sizes"
     VERBATIM)
-add_custom_target (firmflow_icons ALL DEPENDS ${icon_pngs})
+# Part of every build, so that the install rules find the icons; not of the checking builds,
+# where the renderer would run under the sanitizers for nothing.
+if (FIRMFLOW_SANITIZE OR FIRMFLOW_FUZZ)
+    add_custom_target (firmflow_icons DEPENDS ${icon_pngs})
+else()
+    add_custom_target (firmflow_icons ALL DEPENDS ${icon_pngs})
+endif()
 
 configure_file (${PROJECT_SOURCE_DIR}/packaging/linux/${app_id}.metainfo.xml ${generated_dir}/${app_id}.metainfo.xml @ONLY)
 
