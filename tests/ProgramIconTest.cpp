@@ -16,7 +16,8 @@ TEST (ProgramIcon, EverySizeShowsTheBlueTileAndTheWhiteSocketWithinClearCorners)
         ASSERT_EQ (icon.getHeight(), size);
 
         // Positions in the drawing's 256-unit frame.
-        const auto at = [&] (int x, int y) { return icon.getPixelAt (x * size / 256, y * size / 256); };
+        const auto at = [&] (int x, int y)
+        { return icon.getPixelAt (x * size / 256, y * size / 256); };
 
         EXPECT_EQ (at (0, 0).getAlpha(), 0) << "a corner outside the rounded tile";
         EXPECT_EQ (at (255, 255).getAlpha(), 0);

@@ -1,9 +1,9 @@
+#include "transport/WinMidiOutputDevice.h"
 #include "firmware/PedalSysexFormat.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/BytesFirmware.h"
 #include "support/MessageLoop.h"
 #include "transport/MidiInterfaceClass.h"
-#include "transport/WinMidiOutputDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,8 @@ public:
     int count (const juce::String& call) const
     {
         const auto all = calls();
-        return (int) std::count_if (all.begin(), all.end(), [&] (const juce::String& c) { return c.startsWith (call); });
+        return (int) std::count_if (all.begin(), all.end(), [&] (const juce::String& c)
+                                    { return c.startsWith (call); });
     }
 
     juce::Array<juce::MidiDeviceInfo> outputs { juce::MidiDeviceInfo ("Microsoft GS Wavetable Synth", "synth"),
@@ -199,8 +200,7 @@ TEST (WinMidiOutputDevice, ALongMessageGoesOutWholeAndEveryResultIsChecked)
         { "taken after the driver worked on it a while", {}, {}, {}, 20, true, { "prepare 5", sent, "unprepare" } },
         { "the header not prepared: nothing is sent", { noMemory }, {}, {}, 0, false, { "prepare 5" } },
         { "the message refused: the header is taken back", {}, { invalidHandle }, {}, 0, false, { "prepare 5", sent, "unprepare" } },
-        { "the driver busy for a moment with the buffer it returned", {}, {}, repeated (Calls::stillPlaying, 2), 0, true,
-          { "prepare 5", sent, "unprepare", "unprepare", "unprepare" } },
+        { "the driver busy for a moment with the buffer it returned", {}, {}, repeated (Calls::stillPlaying, 2), 0, true, { "prepare 5", sent, "unprepare", "unprepare", "unprepare" } },
         { "the buffer not taken back", {}, {}, { invalidHandle }, 0, false, { "prepare 5", sent, "unprepare" } },
     };
 
@@ -313,7 +313,8 @@ namespace
 class ScriptedWinmmLayer final : public MidiDeviceLayer
 {
 public:
-    explicit ScriptedWinmmLayer (std::shared_ptr<ScriptedCalls> c) : calls (std::move (c)) {}
+    explicit ScriptedWinmmLayer (std::shared_ptr<ScriptedCalls> c)
+        : calls (std::move (c)) {}
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override { return calls->listOutputs(); }
     juce::Array<juce::MidiDeviceInfo> getInputDevices() override { return {}; }
@@ -356,12 +357,12 @@ TEST (WinMidiOutputDevice, AStuckDriverEndsTheUploadAsADisconnectedPedalWithinTh
                                             calls->pollsUntilDone = -1;
                                         }
 
-                                        return longSends >= 3;
-                                    },
+                                        return longSends >= 3; },
                                     5000));
 
     const auto stuckAt = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return protocol.getProgressText().startsWith ("Update failed"); },
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    { return protocol.getProgressText().startsWith ("Update failed"); },
                                     WinMidiOutputDevice::bufferTimeoutMs (599) + 1000));
     const auto failedAfter = (int) (juce::Time::getMillisecondCounter() - stuckAt);
 

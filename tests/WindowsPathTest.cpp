@@ -59,8 +59,7 @@ juce::StringArray windowTitles()
                      if (IsWindowVisible (window) && GetWindowTextW (window, title, 512) > 0)
                          reinterpret_cast<juce::StringArray*> (found)->add (juce::String (title));
 
-                     return TRUE;
-                 },
+                     return TRUE; },
                  reinterpret_cast<LPARAM> (&titles));
 
     return titles;
