@@ -31,7 +31,8 @@ int ExportCommand::run()
     std::error_code error;
 
     // Renaming over a device or a pipe would replace it with a plain file.
-    if (target.exists() && ! std::filesystem::is_regular_file (target.getFullPathName().toStdString(), error))
+    // The path as UTF-8: a narrow path is in the ANSI code page on Windows, which loses letters.
+    if (target.exists() && ! std::filesystem::is_regular_file (std::filesystem::u8path (target.getFullPathName().toRawUTF8()), error))
         return fail ("not a regular file");
 
     if (! target.getParentDirectory().isDirectory())

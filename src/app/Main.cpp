@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "ProgramArguments.h"
 
 #include <iostream>
 
@@ -26,13 +27,10 @@ bool canOpenDisplay()
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray arguments;
-
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
+    ProgramArguments arguments (argc, argv);
 
     // The command forms need neither a display nor the single-instance lock.
-    if (const auto status = CommandLine::run (arguments))
+    if (const auto status = CommandLine::run (arguments.withoutProgramName()))
         return *status;
 
     if (! canOpenDisplay())
@@ -44,5 +42,5 @@ int main (int argc, char* argv[])
 
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
     { return new Application(); };
-    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+    return juce::JUCEApplicationBase::main (arguments.utf8Count(), arguments.utf8Values());
 }

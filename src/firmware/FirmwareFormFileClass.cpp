@@ -18,7 +18,8 @@ FirmwareFormFileClass::FirmwareFormFileClass (juce::String path)
     // A pipe, socket or device also "exists as a file"; opening a pipe would block until a
     // writer came, and none of them has a size to read, so only a regular file is read.
     std::error_code error;
-    const auto isRegular = std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+    // The path as UTF-8: a narrow path is in the ANSI code page on Windows, which loses letters.
+    const auto isRegular = std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error);
     const auto stream = isRegular ? file.createInputStream() : nullptr;
 
     if (stream == nullptr || stream->failedToOpen())

@@ -219,7 +219,8 @@ juce::String FirmwareImageCheck::describeFileProblem (const juce::File& file)
     // A pipe or a device has no size to check and may never end; only a regular file is read.
     std::error_code error;
 
-    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+    // The path as UTF-8: a narrow path is in the ANSI code page on Windows, which loses letters.
+    if (! std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error))
         return "not a regular file";
 
     if (file.getSize() > maxFileBytes)

@@ -1,6 +1,7 @@
 #include "JuceMidiDeviceLayer.h"
 
 #include "AlsaMidiOutputDevice.h"
+#include "WinMidiOutputDevice.h"
 
 #if JUCE_LINUX
     #include <alsa/asoundlib.h>
@@ -8,7 +9,7 @@
 
 namespace
 {
-#if ! JUCE_LINUX
+#if ! JUCE_LINUX && ! JUCE_WINDOWS
 class JuceOutputDevice final : public MidiDeviceLayer::OutputDevice
 {
 public:
@@ -21,12 +22,6 @@ public:
         device->sendMessageNow (message);
         return true;
     }
-
-   #if JUCE_WINDOWS
-    // Windows hands a long message to the driver and returns once the driver is done with it;
-    // CoreMIDI queues it and returns at once.
-    bool sendWaitsUntilTaken() const override { return true; }
-   #endif
 
 private:
     std::unique_ptr<juce::MidiOutput> device;
@@ -82,6 +77,10 @@ std::unique_ptr<MidiDeviceLayer::OutputDevice> JuceMidiDeviceLayer::openOutputDe
    #if JUCE_LINUX
     // Our own ALSA output reports what the toolkit's would swallow: a port that is gone.
     return AlsaMidiOutputDevice::open (identifier);
+   #elif JUCE_WINDOWS
+    // Our own winmm output checks what the toolkit's ignores, and never waits without end
+    // for a driver to give a buffer back.
+    return WinMidiOutputDevice::open (identifier);
    #else
     if (auto device = juce::MidiOutput::openDevice (identifier))
         return std::make_unique<JuceOutputDevice> (std::move (device));
