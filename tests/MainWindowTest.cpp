@@ -54,8 +54,10 @@ protected:
         window = std::make_unique<MainWindow> ("--simulate");
         panel = window->getContentComp();
         panel->getTransport()->setOutputDevice (1); // the simulated pedal: no real ports here
-        pumpMessages();
-        ASSERT_TRUE (panel->getUpdateButton()->isEnabled());
+
+        // The transport's broadcast comes through the message loop, after the window's first
+        // paint, which takes a while under the sanitizers.
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return panel->getUpdateButton()->isEnabled(); }, 5000));
     }
 
     void TearDown() override

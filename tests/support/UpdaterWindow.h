@@ -40,6 +40,10 @@ public:
     void choosePedal()
     {
         panel->getTransport()->setOutputDevice (pedalItemId);
+
+        // The transport's broadcast comes through the message loop, after the window's first
+        // paint, which takes a while under the sanitizers.
+        pumpMessagesUntil ([this] { return panel->getUpdateButton()->isEnabled(); }, 5000);
         pumpMessages (20);
     }
 
