@@ -2,18 +2,27 @@
 
 #include "MainWindow.h"
 #include "WineRepaintWorkaround.h"
+#include "X11Quirks.h"
+
+Application::Application() = default;
+Application::~Application() = default;
 
 void Application::initialise (const juce::String& commandLine)
 {
     WineRepaintWorkaround::startIfRunningUnderWine();
+    X11Quirks::quietenOptionalAtomErrors();
     mainWindow = new MainWindow (commandLine);
     mainWindow->centreWithSize (MainWindow::width, MainWindow::height);
     mainWindow->setVisible (true);
     mainWindow->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);
+    // The limits bind the window's own resizing; a window manager learns of them from the size hints.
+    sizeHints = std::make_unique<FixedSizeHints> (*mainWindow, MainWindow::width, MainWindow::height);
 }
 
 void Application::shutdown()
 {
+    sizeHints.reset();
+
     if (mainWindow != nullptr)
     {
         delete mainWindow;
