@@ -24,7 +24,7 @@ public:
 
 private:
     MainWindow* mainWindow = nullptr;
-    std::unique_ptr<FixedSizeHints> sizeHints; // of mainWindow, which it outlives not
+    std::unique_ptr<FixedSizeHints> sizeHints; // of mainWindow; deleted before it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Application)
 };

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "transport/MidiSystem.h"
 
 #include <iostream>
 
@@ -26,6 +27,9 @@ bool canOpenDisplay()
 
 int main (int argc, char* argv[])
 {
+    // Before anything can list MIDI devices: libasound would print its own lines otherwise.
+    MidiSystem::routeErrorsThroughOwnHandler();
+
     juce::StringArray arguments;
 
     for (int i = 1; i < argc; ++i)
