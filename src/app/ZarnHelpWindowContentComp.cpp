@@ -39,6 +39,7 @@ ZarnHelpWindowContentComp::ZarnHelpWindowContentComp()
 
 ZarnHelpWindowContentComp::~ZarnHelpWindowContentComp()
 {
+    removeChildComponent (&tooltipWindow); // a member, not to be deleted with the children
     deleteAllChildren();
 }
 
