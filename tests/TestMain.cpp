@@ -45,5 +45,12 @@ int main (int argc, char** argv)
         modal->cancelAllModalComponents();
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+#if JUCE_LINUX
+    // The toolkit leaves its lock files behind; this run's go with it.
+    for (const auto& lockFile : juce::File ("/var/tmp").findChildFiles (juce::File::findFiles, false, UploadLock::nameFor ({}) + "*"))
+        lockFile.deleteFile();
+#endif
+
     return result;
 }

@@ -5,6 +5,9 @@
 #include <limits>
 
 #if JUCE_WINDOWS
+    #ifndef NOMINMAX
+        #define NOMINMAX // std::numeric_limits<int>::max below
+    #endif
     #include <io.h>
     #include <windows.h>
 #else
