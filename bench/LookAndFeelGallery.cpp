@@ -274,7 +274,7 @@ void drawWindowButtons (Canvas& canvas, TemplateLookAndFeel& lf, int top)
 
 void drawTextButtons (Canvas& canvas, int top, ScreenHost* screen)
 {
-    canvas.heading (top, "Text buttons: glass lozenges; the update button joined on its left to the progress bar is square there");
+    canvas.heading (top, "Text buttons: glass lozenges, a blue ring when focused; the update button, joined on its left, is square there");
 
     const int y = top + 40;
     int x = 12;
@@ -326,6 +326,27 @@ void drawTextButtons (Canvas& canvas, int top, ScreenHost* screen)
         button.setToggleState (true, juce::dontSendNotification);
         canvas.label (x, y - 16, "toggled");
         canvas.component (button, x, y);
+        x += 114;
+    }
+
+    {
+        juce::TextButton update ("update");
+        update.setSize (94, 30);
+        update.setConnectedEdges (juce::Button::ConnectedOnLeft);
+        update.setColour (juce::TextButton::buttonColourId, juce::Colours::green);
+        canvas.label (x, y - 16, "update, focused");
+
+        if (screen != nullptr)
+        {
+            screen->add (update);
+            screen->focus (update);
+        }
+        else
+        {
+            canvas.note (x, y + 32, "(needs a display)");
+        }
+
+        canvas.component (update, x, y);
         x += 114;
     }
 

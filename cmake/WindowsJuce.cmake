@@ -34,7 +34,7 @@ endforeach()
 
 set (firmflow_juce_modules
      juce_core juce_events juce_data_structures juce_graphics
-     juce_gui_basics juce_audio_basics juce_audio_devices)
+     juce_gui_basics juce_audio_basics juce_audio_devices juce_cryptography)
 
 # Workaround: JUCE 7.0.5's JPEG loader, with a system libjpeg on mingw, names
 # juce::jpeglibNamespace::boolean, but libjpeg-turbo's Windows jconfig.h declares no boolean

@@ -1,5 +1,11 @@
+#include "app/UploadLock.h"
+#include "firmware/PedalSysexFormat.h"
+#include "transport/SimulatedPedalDeviceLayer.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 // Runs the real program on the test's display and looks at it from outside, as a user's
 // desktop would. Each test here starts the program; CTest runs them one at a time.
@@ -26,19 +32,19 @@ bool haveDesktopTools()
            && juce::File ("/usr/bin/xdotool").existsAsFile();
 }
 
-juce::StringArray findWindows()
+juce::StringArray findWindows (const juce::String& title = windowTitle)
 {
-    return juce::StringArray::fromLines (run ({ "xdotool", "search", "--name", windowTitle }).trim());
+    return juce::StringArray::fromLines (run ({ "xdotool", "search", "--name", title }).trim());
 }
 
 /** Waits for the program's window to appear; its X window id, or empty. */
-juce::String waitForWindow (int timeoutMs = 10000)
+juce::String waitForWindow (const juce::String& title = windowTitle, int timeoutMs = 10000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
     while (juce::Time::getMillisecondCounter() < end)
     {
-        auto windows = findWindows();
+        auto windows = findWindows (title);
         windows.removeEmptyStrings();
 
         if (! windows.isEmpty())
@@ -101,11 +107,11 @@ protected:
     }
 
     /** Starts the program with its error output going to a file, so a full pipe never stalls it. */
-    void launch (const juce::String& arguments = {})
+    void launch (const juce::String& arguments = {}, const juce::String& title = windowTitle)
     {
         const auto command = "exec '" + juce::String (FIRMFLOW_BINARY) + "' " + arguments + " 2>'" + errorLog.getFullPathName() + "'";
         ASSERT_TRUE (program.start (juce::StringArray { "/bin/sh", "-c", command }, 0));
-        window = waitForWindow();
+        window = waitForWindow (title);
         ASSERT_TRUE (window.isNotEmpty()) << "no window appeared";
         juce::Thread::sleep (500);
     }
@@ -165,4 +171,75 @@ TEST_F (AppProcess, ClosingTheWindowDuringAnUploadQuitsPromptly)
 
     const auto errors = errorLog.loadFileAsString();
     EXPECT_FALSE (errors.contains ("killing thread by force")) << errors;
+}
+
+TEST_F (AppProcess, TellsTheWindowManagerItsFixedSizeWorksFromTheKeyboardAndPrintsNothing)
+{
+    // Keys go to whichever window has the input focus: this runs on a display of its own, where
+    // no other test's window can take it. The script plays the user; this test watches the port.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-keys", {});
+    ASSERT_TRUE (folder.createDirectory());
+    const auto image = folder.getChildFile ("keys.syx");
+    const auto bytes = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (20), PedalSysexFormat::placeholderManufacturerId);
+    ASSERT_TRUE (image.replaceWithData (bytes.data(), bytes.size())); // about 4.2 s of streaming
+
+    const juce::String script = R"(
+        out=$1; bin=$2; image=$3
+        "$bin" --simulate --firmware "$image" 2>"$out/errors" & pid=$!
+        for i in $(seq 200); do w=$(xdotool search --name '^keys version' | head -1); [ -n "$w" ] && break; sleep 0.05; done
+        sleep 1
+        for key in Down Tab space; do xdotool key $key; sleep 0.3; done
+        touch "$out/keys-sent"
+        sleep 7
+        xprop -id "$w" WM_NORMAL_HINTS > "$out/hints"
+        eval $(xdotool getwindowgeometry --shell "$w"); x=$X
+        xdotool mousemove $((X + 325)) $((Y + 13)) mousedown 1 sleep 0.3 mousemove $((X + 375)) $((Y + 43)) sleep 0.3 mouseup 1
+        sleep 0.5
+        xdotool mousemove 5 5
+        sleep 1.2
+        eval $(xdotool getwindowgeometry --shell "$w"); echo $((X - x)) > "$out/moved-by"
+        xprop -id "$w" WM_NORMAL_HINTS > "$out/hints-after-move"
+        kill $pid; wait $pid
+    )";
+
+    juce::ChildProcess user;
+    ASSERT_TRUE (user.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -nolisten tcp", "/bin/bash", "-c", script, "keys",
+                                                 folder.getFullPathName(), FIRMFLOW_BINARY, image.getFullPathName() },
+                             0));
+
+    const auto waitFor = [] (const std::function<bool()>& done, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        // Seldom: a look at the port takes its lock for a moment, and must not be what the window meets.
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (100);
+
+        return done();
+    };
+
+    const auto portIsTaken = []
+    { return ! UploadLock (SimulatedPedalDeviceLayer::deviceIdentifier).isHeld(); };
+
+    // No click: the keys went to the window, which started at the port selector; the window
+    // holds the pedal's port while it streams and lets go when it is done.
+    ASSERT_TRUE (waitFor ([&] { return folder.getChildFile ("keys-sent").exists(); }, 15000));
+    EXPECT_TRUE (waitFor (portIsTaken, 3000)) << "the keys started no upload";
+    EXPECT_TRUE (waitFor ([&] { return ! portIsTaken(); }, 15000)) << "the upload did not end";
+    ASSERT_TRUE (user.waitForProcessToFinish (30000));
+
+    // The window manager is told the fixed size, also after a move by the title bar (the
+    // toolkit writes the hints anew, without the limits, whenever it moves the window).
+    for (const auto* name : { "hints", "hints-after-move" })
+    {
+        const auto hints = folder.getChildFile (name).loadFileAsString();
+        EXPECT_TRUE (hints.contains ("program specified minimum size: 650 by 400")) << name << ": " << hints;
+        EXPECT_TRUE (hints.contains ("program specified maximum size: 650 by 400")) << name << ": " << hints;
+    }
+
+    EXPECT_EQ (folder.getChildFile ("moved-by").loadFileAsString().trim(), "50");
+
+    // Nothing of libasound's, nothing of the X server's missing atoms.
+    EXPECT_EQ (folder.getChildFile ("errors").loadFileAsString(), "");
+    folder.deleteRecursively();
 }

@@ -24,7 +24,8 @@ TEST (CommandLine, HelpShowsEveryFormAndVersionTheProgramsName)
 
     for (auto form : { "firmflow [--simulate] [--firmware FILE.syx]", "firmflow ports [--simulate]",
                        "firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]",
-                       "firmflow verify FILE.syx", "firmflow export FILE.syx", "firmflow --help | --version" })
+                       "firmflow verify FILE.syx [--sha256 HEX]", "firmflow export FILE.syx|-", "firmflow --help | --version",
+                       "--option=value" })
         EXPECT_TRUE (help.output.contains (form)) << form;
 
     const auto version = runProgram ({ "--version" });
@@ -57,6 +58,15 @@ TEST (CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint)
         { { "verify", "a.syx", "b.syx" }, "firmflow verify takes one file, not 2" },
         { { "export" }, "firmflow export takes one file" },
         { { "export", "--simulate", "out.syx" }, "unknown option --simulate for firmflow export" },
+        { { "ports", "--simulate=yes" }, "--simulate takes no value" },
+        { { "upload", "--port=" }, "--port needs a value" },
+        { { "upload", "--port=1", "--port=2" }, "--port is given twice" },
+        { { "upload", "--port=1", "--port", "2" }, "--port is given twice" },
+        { { "upload", "--prot=1" }, "unknown option --prot for firmflow upload" },
+        { { "verify", "a.syx", "--sha256" }, "--sha256 needs a value" },
+        { { "verify", "a.syx", "--sha256", "abc" }, "--sha256 needs the image's SHA-256, 64 hex digits" },
+        { { "verify", "a.syx", "--sha256=" + juce::String::repeatedString ("g", 64) }, "--sha256 needs the image's SHA-256, 64 hex digits" },
+        { { "export", "--sha256=00", "out.syx" }, "unknown option --sha256 for firmflow export" },
     };
 
     for (const auto& c : cases)
@@ -84,7 +94,7 @@ TEST (CommandLine, TheWindowFormSaysSoWhenThereIsNoDisplay)
     }
 }
 
-TEST (CommandLine, PortsListsTheSelectorsIdsAndNamesWithoutADisplay)
+TEST (CommandLine, PortsListsTheSelectorsIdsNamesAndIdentifiersWithoutADisplay)
 {
     const auto simulated = runProgram ({ "ports", "--simulate" });
     ASSERT_EQ (simulated.exitCode, 0) << simulated.errors;
@@ -93,15 +103,44 @@ TEST (CommandLine, PortsListsTheSelectorsIdsAndNamesWithoutADisplay)
     ASSERT_FALSE (lines.isEmpty());
 
     // The pedal comes after the machine's own ports, with the next item id.
-    EXPECT_EQ (lines[lines.size() - 1], juce::String (lines.size()) + "\tSimulated pedal");
+    EXPECT_EQ (lines[lines.size() - 1], juce::String (lines.size()) + "\tSimulated pedal\tfirmflow-simulated-pedal");
 
     for (int i = 0; i < lines.size(); ++i)
+    {
         EXPECT_TRUE (lines[i].startsWith (juce::String (i + 1) + "\t")) << lines[i];
+        EXPECT_EQ (juce::StringArray::fromTokens (lines[i], "\t", {}).size(), 3) << lines[i];
+    }
 
     const auto real = runProgram ({ "ports" });
-    EXPECT_EQ (real.exitCode, 0);
     EXPECT_EQ (linesOf (real.output).size(), lines.size() - 1);
     EXPECT_FALSE (real.output.contains ("Simulated pedal"));
+}
+
+TEST (CommandLine, WithoutAMidiSystemEachCommandSaysSoOnceInItsOwnWords)
+{
+    if (juce::File ("/dev/snd/seq").exists())
+        GTEST_SKIP() << "this machine has an ALSA sequencer";
+
+    const juce::String missing ("no MIDI system found (ALSA sequencer missing)");
+
+    // Nothing to list: a failure, said in one line, and nothing of libasound's own.
+    const auto ports = runProgram ({ "ports" });
+    EXPECT_EQ (ports.exitCode, 1);
+    EXPECT_EQ (ports.output, "");
+    EXPECT_EQ (ports.errors, "firmflow ports: " + missing + "\n");
+
+    // The simulated pedal is still there to list: done, with the same one line.
+    const auto simulated = runProgram ({ "ports", "--simulate" });
+    EXPECT_EQ (simulated.exitCode, 0);
+    EXPECT_EQ (simulated.output, "1\tSimulated pedal\tfirmflow-simulated-pedal\n");
+    EXPECT_EQ (simulated.errors, "firmflow ports: " + missing + "; only the simulated pedal is listed\n");
+
+    // A port that cannot be there: the reason first, then the list.
+    const auto upload = runProgram ({ "upload", "--port", "USB MIDI Interface" });
+    EXPECT_EQ (upload.exitCode, 2);
+    EXPECT_TRUE (upload.errors.startsWith ("firmflow upload: " + missing + "\n")) << upload.errors;
+    EXPECT_EQ (upload.errors.indexOf (missing), upload.errors.lastIndexOf (missing)) << upload.errors;
+    EXPECT_FALSE ((ports.errors + simulated.errors + upload.errors).contains ("ALSA lib"));
 }
 
 #endif

@@ -186,6 +186,19 @@ TEST_F (ContentCompTest, HelpButtonAlternatesAndRecentresTheHelpWindow)
     panel->buttonClicked (panel->getHelpButton());
 }
 
+#if ! JUCE_WINDOWS // coreutils' sha256sum
+TEST_F (ContentCompTest, TheInfoLineShowsTheImagesSha256OnRequest)
+{
+    // The built-in image as the build packed it, hashed by coreutils rather than the toolkit.
+    juce::ChildProcess sha256sum;
+    ASSERT_TRUE (sha256sum.start (juce::StringArray { "sha256sum", FIRMFLOW_BUILTIN_SYX }));
+    const auto expected = sha256sum.readAllProcessOutput().substring (0, 64);
+    ASSERT_EQ (expected.length(), 64);
+
+    EXPECT_EQ (panel->getInfoLabel()->getTooltip(), "SHA-256 of the image: " + expected);
+}
+#endif
+
 TEST (HelpWindowText, IsTheProcedureByteForByte)
 {
     const juce::String expected =

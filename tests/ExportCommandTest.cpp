@@ -22,6 +22,12 @@ protected:
         return bytes;
     }
 
+    /** The file's SHA-256 as coreutils computes it, apart from the toolkit's. */
+    static juce::String sha256sumOf (const juce::File& file)
+    {
+        return runTool ({ "sha256sum", file.getFullPathName() }).upToFirstOccurrenceOf (" ", false, false);
+    }
+
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("firmflow-export-" + juce::Uuid().toString());
 };
 } // namespace
@@ -48,7 +54,9 @@ TEST_F (ExportCommand, WritesTheBuiltInImageByteForByteAndVerifyFindsItFit)
                "  bytes         237821\n"
                "  data blocks   397, numbered 0 to 396, 203264 payload bytes\n"
                "  manufacturer  00 7F 7F\n"
-               "  upload time   1:23 (82999 ms of pacing)\n");
+               "  upload time   1:23 (82999 ms of pacing)\n"
+               "  sha256        "
+                   + sha256sumOf (folder.getChildFile ("built in.syx")) + "\n");
     EXPECT_EQ (verify.errors, "");
 }
 
@@ -87,7 +95,9 @@ TEST (VerifyCommand, ReportsWhatAFitImageHolds)
                "  bytes         1815\n"
                "  data blocks   3, numbered 0 to 2, 1536 payload bytes\n"
                "  manufacturer  00 21 09\n"
-               "  upload time   0:01 (653 ms of pacing)\n");
+               "  upload time   0:01 (653 ms of pacing)\n"
+               "  sha256        "
+                   + runTool ({ "sha256sum", file.getFile().getFullPathName() }).substring (0, 64) + "\n");
 }
 
 TEST (VerifyCommand, ListsEveryProblemWithItsMessageAndByte)
@@ -106,6 +116,80 @@ TEST (VerifyCommand, ListsEveryProblemWithItsMessageAndByte)
                "  message 3 at byte 614: unknown command 0x53 0x00\n"
                "  message 4 at byte 1207: data block 2 where block 1 belongs\n"
                "  message 5 at byte 1806: the data blocks give the count 3, but 2 came before the closing message\n");
+}
+
+TEST_F (ExportCommand, DashWritesTheImageAloneIntoAPipeAndNeverToATerminal)
+{
+    juce::ChildProcess process; // its standard output is a pipe to this process
+    ASSERT_TRUE (process.start (juce::StringArray { FIRMFLOW_BINARY, "export", "-" }, juce::ChildProcess::wantStdOut));
+
+    juce::MemoryOutputStream received;
+    char buffer[4096];
+
+    for (;;)
+    {
+        const auto n = process.readProcessOutput (buffer, sizeof (buffer));
+
+        if (n <= 0)
+            break;
+
+        received.write (buffer, (size_t) n);
+    }
+
+    ASSERT_TRUE (process.waitForProcessToFinish (10000));
+    EXPECT_EQ (process.getExitCode(), 0u);
+    EXPECT_EQ (received.getMemoryBlock(), builtInImage()) << "the image and nothing else";
+    EXPECT_FALSE (folder.getChildFile ("-").exists());
+
+    // script(1) gives the program a terminal, as an interactive shell would.
+    const auto command = juce::String (FIRMFLOW_BINARY).quoted ('\'') + " export -";
+    RunningProgram terminal ("/usr/bin/script", { "-qec", command, "/dev/null" }, { false, folder });
+    ASSERT_TRUE (terminal.waitForExit (10000));
+    EXPECT_EQ (terminal.exitCode(), 1);
+    EXPECT_TRUE (terminal.output().contains ("the standard output is a terminal; nothing was written")) << terminal.output();
+    EXPECT_LT (terminal.output().length(), 200) << "no image bytes on the terminal";
+    EXPECT_FALSE (folder.getChildFile ("-").exists());
+}
+
+TEST_F (ExportCommand, VerifySha256TellsThePublishedImageFromAFitImageWithOneByteChanged)
+{
+    auto image = builtInImage();
+    const auto published = folder.getChildFile ("published.syx");
+    ASSERT_TRUE (published.replaceWithData (image.getData(), image.getSize()));
+    const auto sha256 = sha256sumOf (published);
+    ASSERT_EQ (sha256.length(), 64);
+
+    // One payload byte in the middle of the first data block, still 7-bit: the image stays fit to send.
+    auto* bytes = static_cast<juce::uint8*> (image.getData());
+    bytes[9 + 300] ^= 0x01;
+    const auto flipped = folder.getChildFile ("flipped.syx");
+    ASSERT_TRUE (flipped.replaceWithData (image.getData(), image.getSize()));
+
+    const struct Case
+    {
+        const char* name;
+        juce::StringArray arguments;
+        int exitCode;
+        bool isPublished;
+    } cases[] = {
+        { "the published image", { "verify", published.getFullPathName(), "--sha256", sha256 }, 0, true },
+        { "as --sha256=HEX, upper case", { "verify", "--sha256=" + sha256.toUpperCase(), published.getFullPathName() }, 0, true },
+        { "pasted with colons", { "verify", published.getFullPathName(), "--sha256", sha256.substring (0, 32) + ":" + sha256.substring (32) }, 0, true },
+        { "a payload byte flipped", { "verify", flipped.getFullPathName(), "--sha256", sha256 }, 1, false },
+        { "no fingerprint to compare with", { "verify", flipped.getFullPathName() }, 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto run = runProgram (c.arguments);
+
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output << run.errors;
+        EXPECT_TRUE (run.output.contains (": fit to send\n")) << run.output;
+        EXPECT_TRUE (run.output.contains ("  sha256        " + (c.isPublished ? sha256 : sha256sumOf (flipped)) + "\n")) << run.output;
+        EXPECT_EQ (run.output.contains ("this is the published image"), c.isPublished) << run.output;
+        EXPECT_EQ (run.errors.contains ("the SHA-256 differs from the one given (" + sha256 + "): this is not the published image"), c.exitCode == 1) << run.errors;
+    }
 }
 
 #endif

@@ -228,6 +228,61 @@ TEST_F (LookAndFeel, FocusedButtonIsMoreSaturated)
     button.setLookAndFeel (nullptr);
 }
 
+TEST_F (LookAndFeel, FocusedButtonCarriesARingInsideItsEdge)
+{
+    if (! OnScreen::available())
+        GTEST_SKIP() << "needs a display";
+
+    const auto ringColour = juce::Colour (0xff3273a1);
+    const float inset = TemplateLookAndFeel::focusMarkInset;
+    const float thickness = TemplateLookAndFeel::focusMarkThickness;
+
+    juce::TextButton help ("help");
+    juce::TextButton update ("update");
+    update.setConnectedEdges (juce::Button::ConnectedOnLeft);
+
+    for (auto* button : { &help, &update })
+    {
+        SCOPED_TRACE (button->getButtonText());
+        button->setLookAndFeel (&lf);
+        button->setSize (94, 30);
+
+        // Without the focus, the lozenge ends with its outline: no ring.
+        context.clear();
+        lf.drawButtonBackground (g, *button, juce::Colours::white, false, false);
+        const auto unfocused = pathFills (context);
+        ASSERT_FALSE (unfocused.empty());
+
+        for (const auto& fill : unfocused)
+            EXPECT_NE (fill.colour(), ringColour);
+
+        OnScreen screen;
+        ASSERT_TRUE (screen.focus (*button));
+
+        {
+            context.clear();
+            lf.drawButtonBackground (g, *button, juce::Colours::white, false, false);
+
+            const auto fills = pathFills (context);
+            ASSERT_EQ (fills.size(), unfocused.size() + 1);
+            const auto& ring = fills.back();
+
+            EXPECT_EQ (ring.colour(), ringColour);
+            expectRect (ring.path.getBounds(), { inset - thickness * 0.5f, inset - thickness * 0.5f, 94.0f - 2.0f * inset + thickness, 30.0f - 2.0f * inset + thickness });
+
+            // Round where the lozenge is round; square where the update button joins the selector row.
+            const auto bounds = ring.path.getBounds();
+            EXPECT_EQ (ring.path.contains (bounds.getX() + 0.3f, bounds.getY() + 0.3f), button == &update);
+            EXPECT_FALSE (ring.path.contains (bounds.getRight() - 0.3f, bounds.getY() + 0.3f));
+        }
+
+        button->setLookAndFeel (nullptr);
+    }
+
+    // The ring's colour is the look-and-feel's to change.
+    EXPECT_EQ (lf.findColour (TemplateLookAndFeel::focusMarkColourId), ringColour);
+}
+
 TEST_F (LookAndFeel, TextButtonPaintsThroughTheLookAndFeel)
 {
     juce::TextButton button ("update");

@@ -1,3 +1,6 @@
+#include "app/UploadLock.h"
+#include "transport/MidiSystem.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,6 +21,19 @@ int ignoreXErrors (Display*, XErrorEvent*)
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    MidiSystem::routeErrorsThroughOwnHandler();
+
+    // Uploads of this run (in this process and in the programs it starts) lock ports among
+    // themselves only: test runs side by side on one machine never refuse each other's.
+    if (juce::SystemStats::getEnvironmentVariable (UploadLock::namespaceVariable, {}).isEmpty())
+    {
+        const auto space = "tests-" + juce::Uuid().toString();
+#if JUCE_WINDOWS
+        _putenv_s (UploadLock::namespaceVariable, space.toRawUTF8());
+#else
+        setenv (UploadLock::namespaceVariable, space.toRawUTF8(), 1);
+#endif
+    }
 #if JUCE_LINUX
     XSetErrorHandler (ignoreXErrors);
 #endif
@@ -29,5 +45,12 @@ int main (int argc, char** argv)
         modal->cancelAllModalComponents();
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+#if JUCE_LINUX
+    // The toolkit leaves its lock files behind; this run's go with it.
+    for (const auto& lockFile : juce::File ("/var/tmp").findChildFiles (juce::File::findFiles, false, UploadLock::nameFor ({}) + "*"))
+        lockFile.deleteFile();
+#endif
+
     return result;
 }

@@ -45,23 +45,24 @@ TEST_F (UploadCommand, SendsAShortImageToTheSimulatedPedalWithALinePerTenPercent
 
     // 9 + 3 x 599 + 9 bytes: after each message 0, 33, 66, 99 and 100 % of them have gone.
     const auto lines = nonEmptyLines (run.output);
-    ASSERT_EQ (lines.size(), 9) << run.output;
+    ASSERT_EQ (lines.size(), 10) << run.output;
     EXPECT_TRUE (lines[0].startsWith ("Sending the image in ")) << lines[0];
-    EXPECT_EQ (lines[1], "5 messages, 1815 bytes, about 0:01 (Ctrl-C stops after the current message)");
-    EXPECT_EQ (lines[2], "Uploading firmware");
-    EXPECT_EQ (lines[3], " 33 %  2/5 messages  0:01 left");
-    EXPECT_EQ (lines[4], " 66 %  3/5 messages  0:01 left");
-    EXPECT_EQ (lines[5], " 99 %  4/5 messages  0:01 left");
-    EXPECT_EQ (lines[6], "100 %  5/5 messages  0:00 left");
-    EXPECT_EQ (lines[7], "Update completed");
-    EXPECT_EQ (lines[8], "Simulated pedal: accepted: 3 blocks, 1536 payload bytes in " + lines[8].fromLastOccurrenceOf ("in ", false, false));
+    EXPECT_EQ (lines[1], "Image SHA-256 " + runTool ({ "sha256sum", imageFile (3).getFullPathName() }).substring (0, 64));
+    EXPECT_EQ (lines[2], "5 messages, 1815 bytes, about 0:01 (Ctrl-C stops after the current message)");
+    EXPECT_EQ (lines[3], "Uploading firmware");
+    EXPECT_EQ (lines[4], " 33 %  2/5 messages  0:01 left");
+    EXPECT_EQ (lines[5], " 66 %  3/5 messages  0:01 left");
+    EXPECT_EQ (lines[6], " 99 %  4/5 messages  0:01 left");
+    EXPECT_EQ (lines[7], "100 %  5/5 messages  0:00 left");
+    EXPECT_EQ (lines[8], "Update completed");
+    EXPECT_EQ (lines[9], "Simulated pedal: accepted: 3 blocks, 1536 payload bytes in " + lines[9].fromLastOccurrenceOf ("in ", false, false));
 }
 
 TEST_F (UploadCommand, TakesThePortByTheIdThatPortsPrints)
 {
     const auto ports = runProgram ({ "ports", "--simulate" });
     const auto pedalLine = nonEmptyLines (ports.output).strings.getLast();
-    ASSERT_TRUE (pedalLine.endsWith ("\tSimulated pedal")) << ports.output;
+    ASSERT_TRUE (pedalLine.endsWith ("\tSimulated pedal\tfirmflow-simulated-pedal")) << ports.output;
 
     const auto image = imageFile (1);
     const auto run = runProgram ({ "upload", "--port", pedalLine.upToFirstOccurrenceOf ("\t", false, false), "--simulate",
@@ -70,6 +71,24 @@ TEST_F (UploadCommand, TakesThePortByTheIdThatPortsPrints)
     EXPECT_EQ (run.exitCode, 0) << run.output << run.errors;
     EXPECT_TRUE (run.output.contains ("Update completed"));
     EXPECT_TRUE (run.output.contains ("Simulated pedal: accepted: 1 blocks"));
+}
+
+TEST_F (UploadCommand, TakesThePortByItsIdentifierItsNameInAnyCaseOrAUniquePartOfIt)
+{
+    const auto image = imageFile (1);
+
+    for (const auto& port : { "firmflow-simulated-pedal", "SIMULATED PEDAL", "simul", "--port=Simulated pedal" })
+    {
+        SCOPED_TRACE (port);
+        const juce::String option (port);
+        auto arguments = option.startsWith ("--") ? juce::StringArray { "upload", option } : juce::StringArray { "upload", "--port", option };
+        arguments.addArray ({ "--simulate", "--firmware=" + image.getFullPathName() });
+
+        const auto run = runProgram (arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.output << run.errors;
+        EXPECT_TRUE (run.output.contains ("to \"Simulated pedal\"")) << run.output;
+        EXPECT_TRUE (run.output.contains ("Simulated pedal: accepted: 1 blocks")) << run.output;
+    }
 }
 
 TEST_F (UploadCommand, OnATerminalShowsABarWithPercentMessagesAndTimeLeft)

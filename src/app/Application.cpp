@@ -3,10 +3,15 @@
 #include "MainWindow.h"
 #include "ProgramIcon.h"
 #include "WineRepaintWorkaround.h"
+#include "X11Quirks.h"
+
+Application::Application() = default;
+Application::~Application() = default;
 
 void Application::initialise (const juce::String& commandLine)
 {
     WineRepaintWorkaround::startIfRunningUnderWine();
+    X11Quirks::quietenOptionalAtomErrors();
     mainWindow = new MainWindow (commandLine);
     mainWindow->centreWithSize (MainWindow::width, MainWindow::height);
     mainWindow->setVisible (true);
@@ -19,10 +24,14 @@ void Application::initialise (const juce::String& commandLine)
         peer->setIcon (icon);
 
     mainWindow->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);
+    // The limits bind the window's own resizing; a window manager learns of them from the size hints.
+    sizeHints = std::make_unique<FixedSizeHints> (*mainWindow, MainWindow::width, MainWindow::height);
 }
 
 void Application::shutdown()
 {
+    sizeHints.reset();
+
     if (mainWindow != nullptr)
     {
         delete mainWindow;

@@ -2,14 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class FixedSizeHints;
 class MainWindow;
 
 /** The updater as a single-instance GUI application with one main window. */
 class Application final : public juce::JUCEApplication
 {
 public:
-    Application() = default;
-    ~Application() override = default;
+    Application();
+    ~Application() override;
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
@@ -23,6 +24,7 @@ public:
 
 private:
     MainWindow* mainWindow = nullptr;
+    std::unique_ptr<FixedSizeHints> sizeHints; // of mainWindow; deleted before it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Application)
 };

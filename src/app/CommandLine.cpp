@@ -5,6 +5,7 @@
 #include "PortsCommand.h"
 #include "UploadCommand.h"
 #include "VerifyCommand.h"
+#include "firmware/ImageFingerprint.h"
 
 #include <iostream>
 
@@ -17,20 +18,28 @@ usage:
       the updater window; --simulate also offers the "Simulated pedal" port,
       --firmware sends the image in FILE.syx instead of the built-in one
   firmflow ports [--simulate]
-      the MIDI output ports, one a line: the id, a tab, the name
+      the MIDI output ports, one a line: the id, a tab, the name, a tab, the
+      device identifier (the name to script against)
   firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]
-      a whole update without a window, to the port with that id or name
-      (--simulate: to "Simulated pedal", which checks what it receives)
-  firmflow verify FILE.syx
-      checks an image file: whether it is fit to send, or what is wrong where
-  firmflow export FILE.syx
-      writes the built-in image to FILE.syx
+      a whole update without a window, to the port with that id, name or
+      identifier; a name may be typed in any case, or a part of it that only
+      one port's name holds (--simulate: to "Simulated pedal", which checks
+      what it receives)
+  firmflow verify FILE.syx [--sha256 HEX]
+      checks an image file: whether it is fit to send, or what is wrong where,
+      and its SHA-256; with --sha256, also whether that is the one published
+  firmflow export FILE.syx|-
+      writes the built-in image to FILE.syx, or with - to the standard output
   firmflow --help | --version
 
+Every option that takes a value also takes it as --option=value.
+
 exit status: 0 done; 1 failed (nothing is sent of an image that fails the check,
-nor to a port that does not open; a pedal disconnected during the update must be
-updated again); 2 a usage error or a port that is not listed; 130, 143, 129 the
-upload was stopped with Ctrl-C, SIGTERM, SIGHUP (the pedal must then be updated again).
+nor to a port that does not open or that another Firmflow is updating; a pedal
+disconnected during the update must be updated again; verify: also a SHA-256 that
+differs; ports: no MIDI system and nothing to list); 2 a usage error, a port that is
+not listed or a --port that matches several; 130, 143, 129 the upload was stopped
+with Ctrl-C, SIGTERM, SIGHUP (the pedal must then be updated again).
 )";
 
 /** The options of one form and whether it takes a file argument. */
@@ -58,8 +67,10 @@ Form formOf (const juce::String& command)
         return { { "--simulate" }, {}, false };
     if (command == "upload")
         return { { "--simulate" }, { "--port", "--firmware" }, false };
+    if (command == "verify")
+        return { {}, { "--sha256" }, true };
 
-    return { {}, {}, true }; // verify, export
+    return { {}, {}, true }; // export
 }
 
 Parsed parse (const juce::StringArray& arguments)
@@ -86,34 +97,40 @@ Parsed parse (const juce::StringArray& arguments)
     for (; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
+        // --option=value is the same as --option value.
+        const auto joined = ! onlyFiles && argument.startsWith ("--") && argument.containsChar ('=');
+        const auto option = joined ? argument.upToFirstOccurrenceOf ("=", false, false) : argument;
 
         if (! onlyFiles && argument == "--")
         {
             onlyFiles = true;
         }
-        else if (! onlyFiles && form.flags.contains (argument))
+        else if (! onlyFiles && form.flags.contains (option))
         {
-            if (parsed.flags.contains (argument))
-                parsed.error = argument + " is given twice";
+            if (joined)
+                parsed.error = option + " takes no value";
+            else if (parsed.flags.contains (option))
+                parsed.error = option + " is given twice";
 
-            parsed.flags.add (argument);
+            parsed.flags.add (option);
         }
-        else if (! onlyFiles && form.valueOptions.contains (argument))
+        else if (! onlyFiles && form.valueOptions.contains (option))
         {
-            const auto& value = arguments[i + 1];
+            const auto value = joined ? argument.fromFirstOccurrenceOf ("=", false, false) : arguments[i + 1];
 
-            if (i + 1 >= arguments.size() || value.isEmpty() || value.startsWith ("--"))
-                parsed.error = argument + " needs a value";
-            else if (parsed.values.containsKey (argument))
-                parsed.error = argument + " is given twice";
+            if ((! joined && i + 1 >= arguments.size()) || value.isEmpty() || (! joined && value.startsWith ("--")))
+                parsed.error = option + " needs a value";
+            else if (parsed.values.containsKey (option))
+                parsed.error = option + " is given twice";
             else
-                parsed.values.set (argument, value);
+                parsed.values.set (option, value);
 
-            ++i;
+            if (! joined)
+                ++i;
         }
         else if (! onlyFiles && argument.startsWith ("-") && argument != "-")
         {
-            parsed.error = "unknown option " + argument + " for " + where;
+            parsed.error = "unknown option " + option + " for " + where;
         }
         else if (form.takesFile)
         {
@@ -130,6 +147,8 @@ Parsed parse (const juce::StringArray& arguments)
 
     if (parsed.command == "upload" && ! parsed.values.containsKey ("--port"))
         parsed.error = "firmflow upload needs --port ID|NAME, one of those firmflow ports lists";
+    else if (parsed.values.containsKey ("--sha256") && ImageFingerprint::normalise (parsed.values["--sha256"]).isEmpty())
+        parsed.error = "--sha256 needs the image's SHA-256, 64 hex digits";
     else if (form.takesFile && parsed.files.size() != 1)
         parsed.error = "firmflow " + parsed.command + " takes one file" + (parsed.files.isEmpty() ? "" : ", not " + juce::String (parsed.files.size()));
 
@@ -174,7 +193,7 @@ std::optional<int> CommandLine::run (const juce::StringArray& arguments)
         return UploadCommand (parsed.values["--port"], parsed.values["--firmware"], simulate).run();
 
     if (parsed.command == "verify")
-        return VerifyCommand (parsed.files[0]).run();
+        return VerifyCommand (parsed.files[0], parsed.values["--sha256"]).run();
 
     return ExportCommand (parsed.files[0]).run();
 }

@@ -7,13 +7,14 @@
 /**
     The program's command line. With no arguments, or with only the window's options, the
     program is the updater window; the command forms run without a window, without a
-    display and without the single-instance lock:
+    display and without the single-instance lock. Every option that takes a value also
+    takes it as --option=value:
 
         firmflow [--simulate] [--firmware FILE.syx]       the window
         firmflow ports [--simulate]
         firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]
-        firmflow verify FILE.syx
-        firmflow export FILE.syx
+        firmflow verify FILE.syx [--sha256 HEX]
+        firmflow export FILE.syx|-
         firmflow --help | --version
 
     Runs on the main thread before anything of the toolkit has started.

@@ -8,21 +8,30 @@
 /**
     The progress of an upload on the console. On a terminal a bar that redraws itself:
     the percentage of the image's bytes sent, the messages sent and the time the pacing
-    still takes; elsewhere (a log, a pipe) the same figures as one line per 10 %.
+    still takes, in a line that fits the terminal's width (the bar at most barWidth long,
+    shorter words below 67 columns, down to 40); elsewhere (a log, a pipe) the same
+    figures as one line per 10 %.
 
     Message thread; it only reads the count of messages sent that it is given.
 */
 class ConsoleProgress final
 {
 public:
-    /** For an image of messages of these lengths, in the order they are sent. */
-    ConsoleProgress (std::ostream& out, bool onTerminal, const std::vector<size_t>& messageLengths);
+    /**
+        For an image of messages of these lengths, in the order they are sent. columns: the
+        terminal's width, or askTerminal to read it from the standard output at each redraw
+        (a terminal may be resized during an upload).
+    */
+    ConsoleProgress (std::ostream& out, bool onTerminal, const std::vector<size_t>& messageLengths, int columns = askTerminal);
 
     /** Shows the progress after this many messages, if there is something new to show. */
     void show (int messagesSent);
 
     /** Ends the bar's line, so that what follows starts on a line of its own. */
     void endLine();
+
+    /** The width of the terminal on the standard output; 0 when it is none or does not say. */
+    static int terminalColumns();
 
     /** Whether the standard output goes to a terminal, where a bar can redraw itself. */
     static bool isStandardOutputATerminal();
@@ -34,12 +43,18 @@ public:
     juce::int64 getTotalMs() const noexcept { return totalMs; }
 
     static constexpr int barWidth = 30;
+    static constexpr int askTerminal = -1;
+    static constexpr int narrowestColumns = 40;
 
 private:
     juce::String describe (int messagesSent, int percent) const;
+    juce::String describeShortly (int messagesSent, int percent) const;
+    juce::String barLine (int messagesSent, int percent) const;
+    int widestDescription (bool shortly) const;
 
     std::ostream& out;
     const bool onTerminal;
+    const int columns;
     std::vector<juce::int64> bytesAfter; // bytes sent once message i has gone
     std::vector<juce::int64> msAfter; // pacing done once message i has gone
     juce::int64 totalMs = 0;

@@ -2,9 +2,11 @@
 
 #include "FirmwareSource.h"
 #include "MessageBoxSeam.h"
+#include "UploadLock.h"
 #include "ZarnHelpWindowClass.h"
 #include "firmware/FirmwareFormFileClass.h"
 #include "firmware/FirmwareImageCheck.h"
+#include "firmware/ImageFingerprint.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/MidiInterfaceClass.h"
 #include "transport/SimulatedPedal.h"
@@ -51,6 +53,7 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine)
                               : "This software updater will update your " + juce::String (FirmwareSource::productName) + " firmware with the image in " + firmwareFileName;
     infoLabel = new juce::Label (juce::String(), infoText);
     addAndMakeVisible (infoLabel);
+    infoLabel->setTooltip (fingerprintText());
 
     step1Label = new juce::Label (juce::String(), "STEP1");
     addAndMakeVisible (step1Label);
@@ -166,6 +169,11 @@ void ContentComp::tellFileNotUsed (const juce::String& path, const juce::String&
                           "A firmware file was specified, but " + why + ".\n The application will use the built-in firmware version.");
 }
 
+juce::String ContentComp::fingerprintText() const
+{
+    return "SHA-256 of the image: " + ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize());
+}
+
 juce::DocumentWindow* ContentComp::getHelpWindow() const noexcept
 {
     return helpWindow;
@@ -197,8 +205,20 @@ void ContentComp::buttonClicked (juce::Button* button)
     {
         if (transport->IsConnected())
         {
+            // One upload per port across every Firmflow: nothing goes out while another streams to it.
+            juce::String portName;
+            portLock.release();
+            auto lock = UploadLock::forOpenPort (*transport, portName);
+
+            if (lock != nullptr && ! lock->isHeld())
+            {
+                MessageBoxSeam::show (juce::MessageBoxIconType::WarningIcon, juce::String(), UploadLock::describeBusy (portName));
+                return;
+            }
+
             progress = 0.0;
             protocol->Upload();
+            portLock.keep (std::move (lock), *protocol);
             updateButton->setEnabled (false);
 
             // After Upload: its reset still reports the previous pass's end.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UploadLock.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
 #include "protocol/SourceChangeBroadcaster.h"
 
@@ -47,6 +48,9 @@ public:
     void changeListenerCallback (void* object) override;
 
     FirmwareBaseClass* getFirmware() const noexcept { return firmware; }
+
+    /** The image's fingerprint in one line, as the info line's tooltip shows it on request. */
+    juce::String fingerprintText() const;
 
     /** The upload protocol; the main window stops its thread when it closes. */
     ProtocolBaseClass* protocol = nullptr;
@@ -104,6 +108,7 @@ private:
     std::shared_ptr<SimulatedPedal> simulatedPedal;
     TemplateLookAndFeel lookAndFeel;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    UploadLockKeeper portLock; // the chosen port's, while an upload streams to it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComp)
 };

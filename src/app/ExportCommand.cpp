@@ -3,8 +3,16 @@
 #include "CommandLine.h"
 #include "FirmwareSource.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+
+#if JUCE_WINDOWS
+    #include <fcntl.h>
+    #include <io.h>
+#else
+    #include <unistd.h>
+#endif
 
 ExportCommand::ExportCommand (juce::String pathToWrite)
     : path (std::move (pathToWrite))
@@ -13,6 +21,9 @@ ExportCommand::ExportCommand (juce::String pathToWrite)
 
 int ExportCommand::run()
 {
+    if (path == standardOutputPath)
+        return writeToStandardOutput();
+
     auto target = FirmwareSource::resolve (path);
 
     const auto fail = [this] (const juce::String& why)
@@ -59,5 +70,41 @@ int ExportCommand::run()
 
     std::cout << "Wrote the built-in image, " << firmware->getDescription() << ", " << firmware->getSize()
               << " bytes, to " << path << std::endl;
+    return CommandLine::exitOk;
+}
+
+int ExportCommand::writeToStandardOutput()
+{
+#if JUCE_WINDOWS
+    const auto isTerminal = _isatty (_fileno (stdout)) != 0;
+#else
+    const auto isTerminal = isatty (STDOUT_FILENO) != 0;
+#endif
+
+    // 237,821 bytes of binary on a terminal help nobody and may leave it in a strange state.
+    if (isTerminal)
+    {
+        std::cerr << "firmflow export: the standard output is a terminal; nothing was written "
+                     "(send it into a file or a pipe: firmflow export - > image.syx)"
+                  << std::endl;
+        return CommandLine::exitFailed;
+    }
+
+#if JUCE_WINDOWS
+    _setmode (_fileno (stdout), _O_BINARY); // no "\r" before each "\n" byte
+#endif
+
+    const auto firmware = FirmwareSource::createBuiltIn();
+    const auto size = (size_t) firmware->getSize();
+    const auto written = std::fwrite (firmware->getCodePtr(), 1, size, stdout);
+
+    if (written != size || std::fflush (stdout) != 0)
+    {
+        // A reader that went away early (head -c) is no fault of the image.
+        std::cerr << "firmflow export: writing to the standard output failed after " << written << " of " << size << " bytes" << std::endl;
+        return CommandLine::exitFailed;
+    }
+
+    // The standard output holds the image alone, and a pipeline that worked stays quiet.
     return CommandLine::exitOk;
 }

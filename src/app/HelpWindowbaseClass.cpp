@@ -14,3 +14,36 @@ void HelpWindowbaseClass::closeButtonPressed()
 {
     setVisible (false);
 }
+
+bool HelpWindowbaseClass::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        closeButtonPressed();
+        return true;
+    }
+
+    return juce::DocumentWindow::keyPressed (key);
+}
+
+void HelpWindowbaseClass::visibilityChanged()
+{
+    // Where the keyboard was, so that closing the help gives it back there. Read first: the
+    // toolkit's window takes the focus as it is shown.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (isVisible() && focused != nullptr && focused != this && ! isParentOf (focused))
+        focusBefore = focused;
+
+    juce::DocumentWindow::visibilityChanged();
+
+    if (isVisible())
+    {
+        keyboard.focusWhenShown (*this);
+    }
+    else if (focusBefore != nullptr && focusBefore->isShowing())
+    {
+        focusBefore->getTopLevelComponent()->toFront (true);
+        focusBefore->grabKeyboardFocus();
+    }
+}

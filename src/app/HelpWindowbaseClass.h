@@ -1,8 +1,14 @@
 #pragma once
 
+#include "KeyboardControl.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A help window: a document window that only hides itself when it is closed. */
+/**
+    A help window: a document window that only hides itself when it is closed, or when
+    Escape is pressed in it. Shown, it takes the keyboard focus, so that Escape reaches it;
+    hidden, it gives the focus back to where it was.
+*/
 class HelpWindowbaseClass : public juce::DocumentWindow
 {
 public:
@@ -12,9 +18,15 @@ public:
     /** Hides the window; its owner keeps it and may show it again. */
     void closeButtonPressed() override;
 
+    bool keyPressed (const juce::KeyPress& key) override;
+    void visibilityChanged() override;
+
     static constexpr juce::uint32 backgroundArgb = 0xffeff2f3;
     static constexpr juce::uint32 titleBarArgb = 0xff3273a1;
 
 private:
+    KeyboardControl keyboard { *this };
+    juce::Component::SafePointer<juce::Component> focusBefore; // in another window, given the focus back on closing
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpWindowbaseClass)
 };

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "ProgramArguments.h"
+#include "transport/MidiSystem.h"
 
 #include <iostream>
 
@@ -27,6 +28,9 @@ bool canOpenDisplay()
 
 int main (int argc, char* argv[])
 {
+    // Before anything can list MIDI devices: libasound would print its own lines otherwise.
+    MidiSystem::routeErrorsThroughOwnHandler();
+
     ProgramArguments arguments (argc, argv);
 
     // The command forms need neither a display nor the single-instance lock.

@@ -17,6 +17,8 @@ MainWindow::MainWindow (juce::String commandLine)
     setContentOwned (contentComp, false);
     setName (contentComp->getFirmware()->getDescription());
     setVisible (true);
+    // A keyboard-only user starts at the port selector, without a click into the window first.
+    keyboard.focusWhenShown (*contentComp->getTransport());
 }
 
 void MainWindow::closeButtonPressed()

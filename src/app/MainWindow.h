@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyboardControl.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ContentComp;
@@ -36,6 +38,7 @@ private:
     void stopUploadAndQuit();
 
     ContentComp* contentComp = nullptr; // owned by the window as its content component
+    KeyboardControl keyboard { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

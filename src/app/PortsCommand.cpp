@@ -1,7 +1,8 @@
 #include "PortsCommand.h"
 
+#include "CommandLine.h"
 #include "transport/JuceMidiDeviceLayer.h"
-#include "transport/MidiInterfaceClass.h"
+#include "transport/MidiSystem.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
 
 #include <iostream>
@@ -16,24 +17,20 @@ int PortsCommand::run()
     const juce::ScopedJuceInitialiser_GUI toolkit;
     MidiInterfaceClass transport (true, false, devices (simulate ? std::make_shared<SimulatedPedal>() : nullptr));
     const auto ports = listOutputs (transport);
+    const auto problem = MidiSystem::findProblem();
 
-    if (ports.empty())
+    if (problem.isNotEmpty())
+        std::cerr << "firmflow ports: " << problem << (ports.empty() ? "" : "; only the simulated pedal is listed") << std::endl;
+    else if (ports.empty())
         std::cerr << "firmflow: no MIDI output ports here (firmflow ports --simulate also lists the simulated pedal)" << std::endl;
 
     print (ports, std::cout);
-    return 0;
+    return problem.isNotEmpty() && ports.empty() ? CommandLine::exitFailed : CommandLine::exitOk;
 }
 
 std::vector<PortsCommand::Port> PortsCommand::listOutputs (MidiInterfaceClass& transport)
 {
-    const auto outputs = transport.getOutputPorts();
-    std::vector<Port> ports;
-    ports.reserve (outputs.size());
-
-    for (const auto& port : outputs)
-        ports.push_back ({ port.itemId, port.name });
-
-    return ports;
+    return transport.getOutputPorts();
 }
 
 std::unique_ptr<MidiDeviceLayer> PortsCommand::devices (std::shared_ptr<SimulatedPedal> pedal)
@@ -47,7 +44,7 @@ std::unique_ptr<MidiDeviceLayer> PortsCommand::devices (std::shared_ptr<Simulate
 void PortsCommand::print (const std::vector<Port>& ports, std::ostream& out)
 {
     for (const auto& port : ports)
-        out << port.itemId << "\t" << port.name << "\n";
+        out << port.itemId << "\t" << port.name << "\t" << port.identifier << "\n";
 
     out << std::flush;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transport/MidiDeviceLayer.h"
+#include "transport/MidiInterfaceClass.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,27 +9,27 @@
 #include <ostream>
 #include <vector>
 
-class MidiInterfaceClass;
 class SimulatedPedal;
 
 /**
     `firmflow ports [--simulate]`: the output ports as the port selector offers them, one a
-    line: the selector's item id, a tab, the device name. With --simulate the simulated pedal
-    is listed too. Needs no display.
+    line: the selector's item id, a tab, the name as shown, a tab, the device identifier.
+    With --simulate the simulated pedal is listed too. Needs no display.
+
+    Where there is no MIDI system at all, it says so once, in one line.
 */
 class PortsCommand final
 {
 public:
     explicit PortsCommand (bool simulate);
 
-    /** Prints the list; exit status 0, also when there is no port. */
+    /**
+        Prints the list. Exit status 0 when the MIDI system is there (also with no port in
+        it) or a port is listed; 1 when there is no MIDI system and nothing to list.
+    */
     int run();
 
-    struct Port
-    {
-        int itemId;
-        juce::String name;
-    };
+    using Port = MidiInterfaceClass::Port;
 
     /** The devices of the output selector, in its order, without "(Disconnected)". Message thread. */
     static std::vector<Port> listOutputs (MidiInterfaceClass& transport);
@@ -36,7 +37,7 @@ public:
     /** The toolkit's MIDI devices, and the pedal after them when there is one to offer. */
     static std::unique_ptr<MidiDeviceLayer> devices (std::shared_ptr<SimulatedPedal> pedal);
 
-    /** Writes the list as `firmflow ports` does. */
+    /** Writes the list as `firmflow ports` does: id, name and identifier, tab-separated. */
     static void print (const std::vector<Port>& ports, std::ostream& out);
 
 private:

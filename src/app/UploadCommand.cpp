@@ -4,10 +4,14 @@
 #include "ConsoleProgress.h"
 #include "CountingDeviceLayer.h"
 #include "FirmwareSource.h"
+#include "PortMatcher.h"
 #include "PortsCommand.h"
+#include "UploadLock.h"
 #include "firmware/FirmwareImageCheck.h"
+#include "firmware/ImageFingerprint.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/MidiInterfaceClass.h"
+#include "transport/MidiSystem.h"
 #include "transport/SimulatedPedal.h"
 
 #include <algorithm>
@@ -121,20 +125,6 @@ bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-const PortsCommand::Port* findPort (const std::vector<PortsCommand::Port>& ports, const juce::String& wanted)
-{
-    for (const auto& port : ports)
-        if (port.name == wanted)
-            return &port;
-
-    if (wanted.containsOnly ("0123456789"))
-        for (const auto& port : ports)
-            if (port.itemId == wanted.getIntValue())
-                return &port;
-
-    return nullptr;
-}
-
 constexpr size_t maxProblemsListed = 10;
 constexpr int portOpenTimeoutMs = 5000;
 constexpr int threadEndTimeoutMs = 5000;
@@ -179,14 +169,36 @@ int UploadCommand::run()
     MidiInterfaceClass transport (true, false, std::move (counting));
 
     const auto ports = PortsCommand::listOutputs (transport);
-    const auto* port = findPort (ports, portWanted);
+    const auto match = PortMatcher::find (ports, portWanted);
 
-    if (port == nullptr)
+    if (match.isAmbiguous())
     {
+        std::cerr << "firmflow upload: --port \"" << portWanted << "\" matches more than one port; "
+                  << "give its id, its full name or its identifier (id, name, identifier):" << std::endl;
+        PortsCommand::print (match.matches, std::cerr);
+        return CommandLine::exitUsage;
+    }
+
+    if (! match.isUnique())
+    {
+        if (const auto problem = MidiSystem::findProblem(); problem.isNotEmpty())
+            std::cerr << "firmflow upload: " << problem << std::endl;
+
         std::cerr << "firmflow upload: there is no output port \"" << portWanted << "\"; "
-                  << (ports.empty() ? "there is no output port at all" : "the output ports are (id, name):") << std::endl;
+                  << (ports.empty() ? "there is no output port at all" : "the output ports are (id, name, identifier):") << std::endl;
         PortsCommand::print (ports, std::cerr);
         return CommandLine::exitUsage;
+    }
+
+    const auto* port = &match.matches.front();
+
+    // Held until this upload has ended: a second Firmflow must not mix its image into this one.
+    const UploadLock portLock (port->identifier);
+
+    if (! portLock.isHeld())
+    {
+        std::cerr << "firmflow upload: " << UploadLock::describeBusy (port->name) << std::endl;
+        return CommandLine::exitFailed;
     }
 
     // From here on Ctrl-C is the user's request to stop between messages.
@@ -206,6 +218,7 @@ int UploadCommand::run()
 
     std::cout << "Sending " << (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
               << " to \"" << port->name << "\"" << std::endl;
+    std::cout << "Image SHA-256 " << ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()) << std::endl;
     return stream (transport, *firmware, check, counter);
 }
 

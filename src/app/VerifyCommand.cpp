@@ -4,13 +4,16 @@
 #include "ConsoleProgress.h"
 #include "FirmwareSource.h"
 #include "firmware/FirmwareImageCheck.h"
+#include "firmware/ImageFingerprint.h"
 #include "protocol/BasicSysexProtocolClass.h"
 
 #include <iostream>
 
-VerifyCommand::VerifyCommand (juce::String pathToCheck)
+VerifyCommand::VerifyCommand (juce::String pathToCheck, juce::String publishedSha256)
     : path (std::move (pathToCheck))
+    , published (ImageFingerprint::normalise (publishedSha256))
 {
+    jassert (publishedSha256.isEmpty() || published.isNotEmpty());
 }
 
 int VerifyCommand::run()
@@ -25,6 +28,7 @@ int VerifyCommand::run()
     }
 
     const FirmwareImageCheck check (firmware->getCodePtr(), (size_t) firmware->getSize());
+    const auto sha256 = ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize());
     const auto& problems = check.getProblems();
 
     if (! check.isFit())
@@ -53,6 +57,20 @@ int VerifyCommand::run()
               << "  bytes         " << check.getNumBytes() << "\n"
               << "  data blocks   " << blocks << ", numbered 0 to " << blocks - 1 << ", " << (juce::int64) blocks * (juce::int64) PedalSysexFormat::payloadBytesPerBlock << " payload bytes\n"
               << "  manufacturer  " << check.getManufacturerId() << "\n"
-              << "  upload time   " << ConsoleProgress::formatTime (pacingMs) << " (" << pacingMs << " ms of pacing)" << std::endl;
+              << "  upload time   " << ConsoleProgress::formatTime (pacingMs) << " (" << pacingMs << " ms of pacing)\n"
+              << "  sha256        " << sha256 << std::endl;
+
+    if (published.isEmpty())
+        return CommandLine::exitOk;
+
+    if (sha256 != published)
+    {
+        // Fit to send, and yet not the image its maker published: one changed byte is enough.
+        std::cerr << "firmflow verify: " << path << ": the SHA-256 differs from the one given (" << published
+                  << "): this is not the published image" << std::endl;
+        return CommandLine::exitFailed;
+    }
+
+    std::cout << "  the SHA-256 is the one given: this is the published image" << std::endl;
     return CommandLine::exitOk;
 }

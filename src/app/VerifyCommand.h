@@ -3,20 +3,24 @@
 #include <juce_core/juce_core.h>
 
 /**
-    `firmflow verify FILE.syx`: checks an image file as an upload would before it sends it,
-    and prints what it found (messages, bytes, data blocks, the time the pacing takes) or
-    every problem with its message number and byte offset. Needs no display.
+    `firmflow verify FILE.syx [--sha256 HEX]`: checks an image file as an upload would
+    before it sends it, and prints what it found (messages, bytes, data blocks, the time the
+    pacing takes, the SHA-256) or every problem with its message number and byte offset.
+    Given the SHA-256 that the image's maker published, it also says whether the file is
+    that image. Needs no display.
 */
 class VerifyCommand final
 {
 public:
-    explicit VerifyCommand (juce::String path);
+    /** publishedSha256: empty, or 64 hex digits in any case, blanks and colons allowed. */
+    explicit VerifyCommand (juce::String path, juce::String publishedSha256 = {});
 
-    /** The exit status: 0 when the image is fit to send, 1 when not or when the file cannot be read. */
+    /** The exit status: 0 when the image is fit to send (and is the published one), 1 when not or when the file cannot be read. */
     int run();
 
 private:
     const juce::String path;
+    const juce::String published; // normalised; empty when none was given
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerifyCommand)
 };

@@ -33,10 +33,13 @@ ZarnHelpWindowContentComp::ZarnHelpWindowContentComp()
     instructionsEditor->setMultiLine (true, true);
     instructionsEditor->setReadOnly (true);
     instructionsEditor->setText (Zarninstructions, true);
+    // Escape belongs to the window, which hides on it; the text has nothing to do with it.
+    instructionsEditor->setEscapeAndReturnKeysConsumed (false);
 }
 
 ZarnHelpWindowContentComp::~ZarnHelpWindowContentComp()
 {
+    removeChildComponent (&tooltipWindow); // a member, not to be deleted with the children
     deleteAllChildren();
 }
 

@@ -15,7 +15,9 @@ public:
     void resized() override;
 
 private:
-    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    // Within this window only: the panel's tooltip window serves the whole desktop, and two of
+    // them on the desktop would both show every tip (the toolkit asserts on that).
+    juce::TooltipWindow tooltipWindow { this, 700 };
     juce::TextEditor* instructionsEditor = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarnHelpWindowContentComp)

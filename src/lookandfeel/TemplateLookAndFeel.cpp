@@ -143,6 +143,7 @@ TemplateLookAndFeel::TemplateLookAndFeel()
         { juce::TextEditor::focusedOutlineColourId, translucentGrey },
         { juce::AlertWindow::backgroundColourId, 0xffededed },
         { titleBarColourId, 0xff3273a1 },
+        { focusMarkColourId, 0xff3273a1 }, // the title bar's blue: it reads on the green, red and white buttons
     };
 
     for (const auto& [id, argb] : scheme)
@@ -376,6 +377,32 @@ void TemplateLookAndFeel::drawButtonBackground (juce::Graphics& g,
                       button.isConnectedOnRight(),
                       button.isConnectedOnTop(),
                       button.isConnectedOnBottom());
+
+    // The richer colour alone hardly shows on a pale button: a keyboard user needs a mark.
+    if (button.hasKeyboardFocus (false))
+    {
+        const auto x = focusMarkInset;
+        const auto y = focusMarkInset;
+        const auto w = (float) button.getWidth() - 2.0f * focusMarkInset;
+        const auto h = (float) button.getHeight() - 2.0f * focusMarkInset;
+
+        if (w > 0.0f && h > 0.0f)
+        {
+            juce::Path ring;
+            createRoundedPathForFlatSides (ring,
+                                           x,
+                                           y,
+                                           w,
+                                           h,
+                                           juce::jmin (w, h) * 0.5f,
+                                           button.isConnectedOnLeft(),
+                                           button.isConnectedOnRight(),
+                                           button.isConnectedOnTop(),
+                                           button.isConnectedOnBottom());
+            g.setColour (findColour (focusMarkColourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+            g.strokePath (ring, juce::PathStrokeType (focusMarkThickness));
+        }
+    }
 }
 
 void TemplateLookAndFeel::drawTickBox (juce::Graphics& g,

@@ -28,8 +28,15 @@ public:
     enum ColourIds
     {
         /** The colour at the top of a document window's title bar. */
-        titleBarColourId = 0x2f0a001
+        titleBarColourId = 0x2f0a001,
+
+        /** The ring inside a button that has the keyboard focus. */
+        focusMarkColourId = 0x2f0a002
     };
+
+    /** The focus ring: this far inside the button's edge, this thick. */
+    static constexpr float focusMarkInset = 3.5f;
+    static constexpr float focusMarkThickness = 1.5f;
 
     TemplateLookAndFeel();
     ~TemplateLookAndFeel() override;
@@ -73,6 +80,7 @@ public:
                                bool flatOnBottom);
 
     //==============================================================================
+    /** The glass lozenge; with the keyboard focus on the button also a ring inside its edge, in focusMarkColourId. */
     void drawButtonBackground (juce::Graphics&,
                                juce::Button&,
                                const juce::Colour& backgroundColour,

@@ -1,11 +1,9 @@
 #include "JuceMidiDeviceLayer.h"
 
 #include "AlsaMidiOutputDevice.h"
+#include "MidiSystem.h"
 #include "WinMidiOutputDevice.h"
 
-#if JUCE_LINUX
-    #include <alsa/asoundlib.h>
-#endif
 
 namespace
 {
@@ -47,19 +45,11 @@ private:
 };
 } // namespace
 
-#if JUCE_LINUX
-extern "C" void firmflowIgnoreAlsaError (const char*, int, const char*, int, const char*, ...);
-
-// libasound prints every failure itself, and the list is read again every second: without a
-// sequencer that would be a line a second. What matters reaches the program as a result.
-extern "C" void firmflowIgnoreAlsaError (const char*, int, const char*, int, const char*, ...) {}
-#endif
-
 JuceMidiDeviceLayer::JuceMidiDeviceLayer()
 {
-   #if JUCE_LINUX
-    snd_lib_error_set_handler (firmflowIgnoreAlsaError);
-   #endif
+    // The list is read again every second: without a sequencer libasound would print a line a
+    // second. What matters reaches the program as a result.
+    MidiSystem::routeErrorsThroughOwnHandler();
 }
 
 juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceLayer::getOutputDevices()

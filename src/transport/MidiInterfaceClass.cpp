@@ -275,6 +275,16 @@ std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPorts() const
     return ports;
 }
 
+std::optional<MidiInterfaceClass::Port> MidiInterfaceClass::getOpenOutputPort() const
+{
+    if (outputDevice != nullptr)
+        for (const auto& port : getOutputPorts())
+            if (port.identifier == openOutputIdentifier)
+                return port;
+
+    return std::nullopt;
+}
+
 void MidiInterfaceClass::enablementChanged()
 {
     // Given back after an upload: a device lost meanwhile drops the selector at once.

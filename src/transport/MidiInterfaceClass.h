@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /**
@@ -103,6 +104,9 @@ public:
 
     /** The output selector's devices in list order, without "(Disconnected)". Message thread. */
     std::vector<Port> getOutputPorts() const;
+
+    /** The port whose device is open, or nothing. Message thread. */
+    std::optional<Port> getOpenOutputPort() const;
 
     /** Reads the output list again now, as the poll does. Message thread. */
     void refreshOutputDevices();

@@ -1,0 +1,131 @@
+#include "app/ContentComp.h"
+#include "app/MainWindow.h"
+#include "firmware/PedalSysexFormat.h"
+#include "support/MessageLoop.h"
+#include "support/UpdaterWindow.h"
+#include "transport/InterfaceBaseClass.h"
+
+#include <gtest/gtest.h>
+
+// A keyboard-only user: the window opens with the port selector focused, Tab moves between
+// the widgets, space or Return presses the focused button, Escape closes the help window.
+// Keys go in through the window's peer, as the window system hands them over.
+
+namespace
+{
+bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+juce::ComboBox* selectorOf (ContentComp& panel)
+{
+    for (auto* child : panel.getTransport()->getChildren())
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+            return box;
+
+    return nullptr;
+}
+
+/**
+    A key as the window system delivers it to the window that has the focus. Other tests'
+    windows on the same display may have taken the input focus since the last key: it is
+    taken back first, and given to the widget that had it, as a window manager does.
+*/
+void type (juce::Component& window, const juce::KeyPress& key)
+{
+    static juce::Component::SafePointer<juce::Component> focusedAfterLastKey;
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    if (! peer->isFocused())
+    {
+        window.toFront (true);
+        pumpMessagesUntil ([peer] { return peer->isFocused(); }, 2000);
+
+        if (focusedAfterLastKey != nullptr && window.isParentOf (focusedAfterLastKey))
+            focusedAfterLastKey->grabKeyboardFocus();
+    }
+
+    peer->handleKeyPress (key);
+    pumpMessages (30);
+    focusedAfterLastKey = juce::Component::getCurrentlyFocusedComponent();
+}
+
+const juce::KeyPress tab (juce::KeyPress::tabKey);
+const juce::KeyPress shiftTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+const juce::KeyPress down (juce::KeyPress::downKey);
+const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
+const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+const juce::KeyPress escape (juce::KeyPress::escapeKey);
+} // namespace
+
+TEST (Keyboard, AWholeUpdateFromTheOpenWindowWithoutTheMouse)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    for (const auto& press : { space, returnKey })
+    {
+        SCOPED_TRACE (press.getTextDescription());
+        UpdaterWindow updater (PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (3), PedalSysexFormat::placeholderManufacturerId));
+        auto& window = *updater.window;
+        auto* selector = selectorOf (*updater.panel);
+        ASSERT_NE (selector, nullptr);
+
+        // No click first: the window has taken the focus and given it to the selector.
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return selector->hasKeyboardFocus (false); }, 5000));
+
+        type (window, down); // "(Disconnected)" -> "Simulated pedal"
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return updater.panel->getUpdateButton()->isEnabled(); }));
+        EXPECT_EQ (selector->getText(), "Simulated pedal");
+
+        type (window, tab);
+        ASSERT_TRUE (updater.panel->getUpdateButton()->hasKeyboardFocus (false));
+
+        type (window, press);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return updater.statusLine() == "Update progress: Update completed"; }, 20000)) << updater.statusLine();
+        EXPECT_TRUE (updater.verdict().isAccepted());
+
+        // The update button lost the focus while it was disabled; Tab finds the way back in.
+        type (window, tab);
+        EXPECT_TRUE (updater.panel->getTransport()->hasKeyboardFocus (true) || updater.panel->getUpdateButton()->hasKeyboardFocus (false));
+    }
+}
+
+TEST (Keyboard, TheHelpButtonOpensTheHelpWindowAndEscapeClosesIt)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    UpdaterWindow updater;
+    auto& window = *updater.window;
+    auto* help = updater.panel->getHelpWindow();
+    auto* helpButton = updater.panel->getHelpButton();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selectorOf (*updater.panel)->hasKeyboardFocus (false); }, 5000));
+
+    // Backwards from the selector, the help button comes next (it sits above it).
+    for (int i = 0; i < 8 && ! helpButton->hasKeyboardFocus (false); ++i)
+        type (window, shiftTab);
+
+    ASSERT_TRUE (helpButton->hasKeyboardFocus (false));
+    EXPECT_FALSE (help->isVisible());
+
+    type (window, space);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return help->isVisible() && help->hasKeyboardFocus (true); }, 5000));
+
+    // Escape goes to the help window, which hides; the instructions' editor lets it through.
+    type (*help, escape);
+    EXPECT_FALSE (help->isVisible());
+
+    // Back at the help button, which shows the window again (hidden, not deleted). The display
+    // is shared with other tests: a window of theirs may have taken the input focus just then.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return helpButton->hasKeyboardFocus (false) || ! window.getPeer()->isFocused(); }, 5000));
+
+    if (! helpButton->hasKeyboardFocus (false))
+        GTEST_SKIP() << "another window took the input focus as the help window closed";
+
+    type (window, returnKey);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return help->isVisible(); }, 5000));
+    help->setVisible (false);
+}
