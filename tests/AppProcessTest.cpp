@@ -150,7 +150,7 @@ TEST_F (AppProcess, OpensOneFixedSizeWindowAndASecondLaunchOpensNoOther)
     EXPECT_TRUE (program.isRunning());
 }
 
-TEST_F (AppProcess, ClosingTheWindowDuringAnUploadQuitsPromptly)
+TEST_F (AppProcess, ClosingTheWindowDuringAnUploadAsksAndStopAndCloseQuitsPromptly)
 {
     launch ("--simulate");
     const auto g = geometryOf (window);
@@ -161,8 +161,21 @@ TEST_F (AppProcess, ClosingTheWindowDuringAnUploadQuitsPromptly)
     click (g, 587, 259);  // update
     juce::Thread::sleep (2000);
 
-    const auto start = juce::Time::getMillisecondCounter();
     press (g, 19, 16); // the close button, on the left of the title bar
+
+    // The upload runs, so the program asks first; its two buttons sit side by side below the
+    // middle, "Stop and close" on the right.
+    juce::String question;
+
+    for (int i = 0; i < 100 && question.isEmpty(); ++i, juce::Thread::sleep (50))
+        question = run ({ "xdotool", "search", "--name", "^The update is running$" }).trim();
+
+    ASSERT_TRUE (question.isNotEmpty()) << "no question";
+    const auto q = geometryOf (question.upToFirstOccurrenceOf ("\n", false, false));
+    EXPECT_TRUE (program.isRunning()); // nothing stops before the answer
+
+    const auto start = juce::Time::getMillisecondCounter();
+    press (q, q.width / 2 + 40, q.height * 95 / 100 - 10);
     ASSERT_TRUE (program.waitForProcessToFinish (5000));
     const auto took = juce::Time::getMillisecondCounter() - start;
 
