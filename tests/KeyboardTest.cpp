@@ -120,6 +120,7 @@ TEST (Keyboard, TheHelpButtonOpensTheHelpWindowAndEscapeClosesIt)
 
     // Back at the help button, which shows the window again (hidden, not deleted). The display
     // is shared with other tests: a window of theirs may have taken the input focus just then.
+    pumpMessages (600); // the window takes the input focus back a moment later
     ASSERT_TRUE (pumpMessagesUntil ([&] { return helpButton->hasKeyboardFocus (false) || ! window.getPeer()->isFocused(); }, 5000));
 
     if (! helpButton->hasKeyboardFocus (false))

@@ -44,6 +44,25 @@ void HelpWindowbaseClass::visibilityChanged()
     else if (focusBefore != nullptr && focusBefore->isShowing())
     {
         focusBefore->getTopLevelComponent()->toFront (true);
-        focusBefore->grabKeyboardFocus();
+        giveFocusBack (focusBefore, focusBackTries);
     }
+}
+
+void HelpWindowbaseClass::giveFocusBack (juce::Component::SafePointer<juce::Component> target, int triesLeft)
+{
+    if (target == nullptr || ! target->isShowing() || isVisible())
+        return;
+
+    // The other window takes the input focus back a moment later, and the toolkit then hands it
+    // to whatever that window had last noted, which can be another widget than the one the help
+    // was opened from: the focus is given back until the window has settled.
+    if (! target->hasKeyboardFocus (false))
+        target->grabKeyboardFocus();
+
+    if (triesLeft > 1)
+        juce::Timer::callAfterDelay (focusBackStepMs, [target, triesLeft, self = juce::Component::SafePointer<HelpWindowbaseClass> (this)]
+                                     {
+                                         if (self != nullptr)
+                                             self->giveFocusBack (target, triesLeft - 1);
+                                     });
 }

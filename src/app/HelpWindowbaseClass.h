@@ -25,6 +25,11 @@ public:
     static constexpr juce::uint32 titleBarArgb = 0xff3273a1;
 
 private:
+    /** Gives the focus back to the widget the help was opened from, again every step for a while. */
+    void giveFocusBack (juce::Component::SafePointer<juce::Component> target, int triesLeft);
+
+    static constexpr int focusBackStepMs = 20;
+    static constexpr int focusBackTries = 25; // half a second
     KeyboardControl keyboard { *this };
     juce::Component::SafePointer<juce::Component> focusBefore; // in another window, given the focus back on closing
 
