@@ -61,7 +61,8 @@ protected:
             return;
 
         const auto bin = juce::File (juce::StringArray::fromLines (built.output.trim()).strings.getLast().trim());
-        out = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-usb-pedal", {});
+        // A name the guest's shell takes as it is.
+        out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("firmflow-usb-pedal-" + juce::Uuid().toString());
         out.createDirectory();
 
         const auto pedal = quoted (tools.getChildFile ("usb-pedal"));

@@ -18,8 +18,8 @@ usage:
       the updater window; --simulate also offers the "Simulated pedal" port,
       --firmware sends the image in FILE.syx instead of the built-in one
   firmflow ports [--simulate]
-      the MIDI output ports, one a line: the id, a tab, the name, a tab, the
-      device identifier (the name to script against)
+      the MIDI output ports, one a line: the id, a tab, the name, and where it
+      differs from the name a tab and the device identifier (to script against)
   firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]
       a whole update without a window, to the port with that id, name or
       identifier; a name may be typed in any case, or a part of it that only

@@ -43,8 +43,17 @@ std::unique_ptr<MidiDeviceLayer> PortsCommand::devices (std::shared_ptr<Simulate
 
 void PortsCommand::print (const std::vector<Port>& ports, std::ostream& out)
 {
+    // The identifier only where it says more than the name (winmm's can be the name itself):
+    // scripts that read "id, tab, name" go on reading such a list as before.
     for (const auto& port : ports)
-        out << port.itemId << "\t" << port.name << "\t" << port.identifier << "\n";
+    {
+        out << port.itemId << "\t" << port.name;
+
+        if (port.identifier != port.name)
+            out << "\t" << port.identifier;
+
+        out << "\n";
+    }
 
     out << std::flush;
 }
