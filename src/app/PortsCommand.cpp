@@ -28,7 +28,7 @@ int PortsCommand::run()
     return problem.isNotEmpty() && ports.empty() ? CommandLine::exitFailed : CommandLine::exitOk;
 }
 
-std::vector<PortsCommand::Port> PortsCommand::listOutputs (MidiInterfaceClass& transport)
+std::vector<PortsCommand::Port> PortsCommand::listOutputs (const MidiInterfaceClass& transport)
 {
     return transport.getOutputPorts();
 }

@@ -9,7 +9,7 @@ juce::String ImageFingerprint::sha256Of (const void* bytes, size_t numBytes)
 
 juce::String ImageFingerprint::normalise (const juce::String& published)
 {
-    const auto digits = published.removeCharacters (" :\t").toLowerCase();
+    auto digits = published.removeCharacters (" :\t").toLowerCase();
 
     if (digits.length() != hexDigits || ! digits.containsOnly ("0123456789abcdef"))
         return {};
