@@ -11,9 +11,14 @@
     --cpp-out FILE     writes the source that embeds the image as ZarnVibratoFirmwareClass::code
 
     The layout, the 7-bit packing and the byte order are defined in src/firmware/PedalSysexFormat.h.
+
+    Whatever the source, the image must pass the same check that `verify` and `upload` apply,
+    so that the program never carries an image its own commands would refuse: a failing image
+    stops the build with the check's problem list.
 */
 
-#include "../src/firmware/PedalSysexFormat.h"
+#include "firmware/FirmwareImageCheck.h"
+#include "firmware/PedalSysexFormat.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +61,25 @@ void writeFile (const std::string& path, const std::string& text)
 
     if (std::rename (temporary.c_str(), path.c_str()) != 0)
         fail ("cannot replace " + path);
+}
+
+void refuseUnfit (const Bytes& image, const std::string& source)
+{
+    const FirmwareImageCheck check (image.data(), image.size());
+
+    if (check.isFit())
+        return;
+
+    const auto count = check.getNumProblems();
+    std::cerr << "firmflow_pack: " << source << ": not fit to send, " << count << (count == 1 ? " problem:" : " problems:") << "\n";
+
+    for (const auto& problem : check.getProblems())
+        std::cerr << "  " << problem.description << "\n";
+
+    if (count > check.getProblems().size())
+        std::cerr << "  (" << count - check.getProblems().size() << " more are not listed)\n";
+
+    std::exit (1);
 }
 
 std::string embeddingSource (const Bytes& image)
@@ -122,6 +146,8 @@ int main (int argc, char** argv)
 
     if (image.empty())
         fail ("the image is empty");
+
+    refuseUnfit (image, imagePath.empty() ? std::string ("the packed image") : imagePath);
 
     if (! syxOut.empty())
         writeFile (syxOut, std::string (image.begin(), image.end()));
