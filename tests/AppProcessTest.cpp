@@ -1,4 +1,4 @@
-#include "app/UploadLock.h"
+#include "app/commands/UploadLock.h"
 #include "firmware/PedalSysexFormat.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
 

@@ -1,6 +1,6 @@
-#include "app/ContentComp.h"
-#include "app/MainWindow.h"
 #include "app/MessageBoxSeam.h"
+#include "app/window/ContentComp.h"
+#include "app/window/MainWindow.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/PedalSysexFormat.h"

@@ -1,4 +1,4 @@
-#include "app/ConsoleProgress.h"
+#include "app/commands/ConsoleProgress.h"
 
 #include <gtest/gtest.h>
 

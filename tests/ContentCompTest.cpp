@@ -1,6 +1,6 @@
-#include "app/ContentComp.h"
 #include "app/MessageBoxSeam.h"
-#include "app/ZarnHelpWindowContentComp.h"
+#include "app/window/ContentComp.h"
+#include "app/window/ZarnHelpWindowContentComp.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/MessageLoop.h"
 #include "transport/InterfaceBaseClass.h"

@@ -1,5 +1,5 @@
-#include "app/ContentComp.h"
-#include "app/MainWindow.h"
+#include "app/window/ContentComp.h"
+#include "app/window/MainWindow.h"
 #include "firmware/PedalSysexFormat.h"
 #include "support/MessageLoop.h"
 #include "support/UpdaterWindow.h"

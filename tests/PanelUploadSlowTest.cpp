@@ -1,5 +1,5 @@
-#include "app/ContentComp.h"
 #include "app/MessageBoxSeam.h"
+#include "app/window/ContentComp.h"
 #include "protocol/ProtocolBaseClass.h"
 #include "support/MessageLoop.h"
 #include "transport/InterfaceBaseClass.h"

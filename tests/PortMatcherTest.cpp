@@ -1,4 +1,4 @@
-#include "app/PortMatcher.h"
+#include "app/commands/PortMatcher.h"
 
 #include <gtest/gtest.h>
 

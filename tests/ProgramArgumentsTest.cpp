@@ -1,4 +1,4 @@
-#include "app/ProgramArguments.h"
+#include "app/commands/ProgramArguments.h"
 
 #include <gtest/gtest.h>
 

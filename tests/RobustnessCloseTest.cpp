@@ -1,5 +1,5 @@
 #include "app/MessageBoxSeam.h"
-#include "app/WineRepaintWorkaround.h"
+#include "app/window/WineRepaintWorkaround.h"
 #include "support/UpdaterWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/WineRepaintWorkaround.h"
+#include "app/window/WineRepaintWorkaround.h"
 #include "support/UpdaterWindow.h"
 
 #include <gtest/gtest.h>

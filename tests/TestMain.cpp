@@ -1,4 +1,4 @@
-#include "app/UploadLock.h"
+#include "app/commands/UploadLock.h"
 #include "transport/MidiSystem.h"
 
 #include <gtest/gtest.h>

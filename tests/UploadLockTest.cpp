@@ -1,6 +1,6 @@
-#include "app/ContentComp.h"
 #include "app/MessageBoxSeam.h"
-#include "app/UploadLock.h"
+#include "app/commands/UploadLock.h"
+#include "app/window/ContentComp.h"
 #include "firmware/PedalSysexFormat.h"
 #include "support/MessageLoop.h"
 #include "support/ProgramRun.h"

@@ -4,7 +4,7 @@
 //   firmflow_icon --ico FILE.ico     a Windows icon with the sizes Explorer and the task bar use
 //
 // PNG-compressed icon entries, which Windows reads since Vista, keep the .ico small.
-#include "app/ProgramIcon.h"
+#include "app/window/ProgramIcon.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 #include "Application.h"
 
-#include "MainWindow.h"
-#include "ProgramIcon.h"
-#include "WineRepaintWorkaround.h"
-#include "X11Quirks.h"
+#include "app/window/MainWindow.h"
+#include "app/window/ProgramIcon.h"
+#include "app/window/WineRepaintWorkaround.h"
+#include "app/window/X11Quirks.h"
 
 Application::Application() = default;
 Application::~Application() = default;

@@ -1,6 +1,6 @@
 #include "Application.h"
-#include "CommandLine.h"
-#include "ProgramArguments.h"
+#include "app/commands/CommandLine.h"
+#include "app/commands/ProgramArguments.h"
 #include "transport/MidiSystem.h"
 
 #include <iostream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ContentComp.h"
-#include "app/MainWindow.h"
+#include "app/window/ContentComp.h"
+#include "app/window/MainWindow.h"
 #include "firmware/PedalSysexFormat.h"
 #include "firmware/ZarnVibratoFirmwareClass.h"
 #include "protocol/ProtocolBaseClass.h"

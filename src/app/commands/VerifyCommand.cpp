@@ -2,8 +2,8 @@
 
 #include "CommandLine.h"
 #include "ConsoleProgress.h"
-#include "FirmwareSource.h"
 #include "firmware/FirmwareImageCheck.h"
+#include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
 #include "protocol/BasicSysexProtocolClass.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/MidiDeviceLayer.h"
+#include "MidiDeviceLayer.h"
 
 #include <atomic>
 

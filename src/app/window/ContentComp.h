@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UploadLock.h"
+#include "app/commands/UploadLock.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
 #include "protocol/SourceChangeBroadcaster.h"
 

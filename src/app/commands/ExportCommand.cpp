@@ -1,7 +1,7 @@
 #include "ExportCommand.h"
 
 #include "CommandLine.h"
-#include "FirmwareSource.h"
+#include "firmware/FirmwareSource.h"
 
 #include <cstdio>
 #include <filesystem>

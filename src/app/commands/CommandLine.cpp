@@ -1,10 +1,10 @@
 #include "CommandLine.h"
 
 #include "ExportCommand.h"
-#include "MessageBoxSeam.h"
 #include "PortsCommand.h"
 #include "UploadCommand.h"
 #include "VerifyCommand.h"
+#include "app/MessageBoxSeam.h"
 #include "firmware/ImageFingerprint.h"
 
 #include <iostream>

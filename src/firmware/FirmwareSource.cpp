@@ -1,8 +1,8 @@
 #include "FirmwareSource.h"
 
-#include "firmware/FirmwareFormFileClass.h"
-#include "firmware/FirmwareImageCheck.h"
-#include "firmware/ZarnVibratoFirmwareClass.h"
+#include "FirmwareFormFileClass.h"
+#include "FirmwareImageCheck.h"
+#include "ZarnVibratoFirmwareClass.h"
 
 std::unique_ptr<FirmwareBaseClass> FirmwareSource::createBuiltIn()
 {

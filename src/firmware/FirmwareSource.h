@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/FirmwareBaseClass.h"
+#include "FirmwareBaseClass.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "ContentComp.h"
 #include "HelpWindowbaseClass.h"
-#include "MessageBoxSeam.h"
+#include "app/MessageBoxSeam.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "protocol/ProtocolBaseClass.h"
 
