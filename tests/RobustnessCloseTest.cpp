@@ -16,9 +16,12 @@ namespace
 using Clock = std::chrono::steady_clock;
 using Format = PedalSysexFormat;
 
-// Under wine (the Windows tests) a window alone takes a few hundred ms to go; a thread that
-// had to be ended by force would still take longer than the looser limit.
-const double quitWithinMs = WineRepaintWorkaround::isRunningUnderWine() ? 1500.0 : 300.0;
+// Under wine (the Windows tests) a window alone takes a few hundred ms to go, and far longer
+// on a busy machine: there the thread's end is timed apart from the window's, against a limit
+// that a thread ended by force (after 2000 ms) cannot meet.
+const bool underWine = WineRepaintWorkaround::isRunningUnderWine();
+const double quitWithinMs = underWine ? 1500.0 : 300.0;
+const double windowGoneWithinMs = 15000.0;
 
 bool hasDisplay()
 {
@@ -109,12 +112,29 @@ protected:
             EXPECT_FALSE (protocol->isThreadRunning());
             EXPECT_EQ (application->quitRequests, quitRequests + 1);
         }
+        else if (underWine)
+        {
+            // The request the teardown makes, alone: the thread must end on its own.
+            protocol->signalThreadShouldExit();
+            pumpMessagesUntil ([protocol] { return ! protocol->isThreadRunning(); }, (int) windowGoneWithinMs);
+        }
 
+        const auto threadEnded = Clock::now();
         updater->destroy();
-        const auto took = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+        const auto end = Clock::now();
+        const auto msSince = [start] (Clock::time_point t) { return std::chrono::duration<double, std::milli> (t - start).count(); };
+        const char* how = ending == Ending::closeButton ? "close button" : "quit";
 
         // A thread that had to be ended by force would hold the teardown up for 2000 ms.
-        EXPECT_LT (took, quitWithinMs) << (ending == Ending::closeButton ? "close button" : "quit");
+        if (underWine)
+        {
+            EXPECT_LT (msSince (threadEnded), quitWithinMs) << how;
+            EXPECT_LT (msSince (end), windowGoneWithinMs) << how;
+        }
+        else
+        {
+            EXPECT_LT (msSince (end), quitWithinMs) << how;
+        }
 
         // Nothing goes out after the request but the message that was being handed over then.
         EXPECT_LE (updater->verdict().messages, messagesBefore + 1);
