@@ -1,5 +1,6 @@
 #include "app/MessageBoxSeam.h"
 #include "app/WineRepaintWorkaround.h"
+#include "support/TestApplication.h"
 #include "support/UpdaterWindow.h"
 
 #include <gtest/gtest.h>
@@ -25,32 +26,6 @@ bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-/** Stands in for the program's application object, counting the quit requests it is given. */
-class QuitRecorder final : public juce::JUCEApplication
-{
-public:
-    static std::unique_ptr<QuitRecorder> create()
-    {
-        // The base only accepts being built in a program that creates its application itself.
-        const auto previous = createInstance;
-        createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-        std::unique_ptr<QuitRecorder> app (new QuitRecorder());
-        createInstance = previous;
-        return app;
-    }
-
-    const juce::String getApplicationName() override { return "Robustness"; }
-    const juce::String getApplicationVersion() override { return "0"; }
-    void initialise (const juce::String&) override {}
-    void shutdown() override {}
-    void systemRequestedQuit() override { ++quitRequests; }
-
-    int quitRequests = 0; // message thread only
-
-private:
-    QuitRecorder() = default;
-};
-
 /**
     How an upload is ended: the window's close button (which stops the upload, then asks to
     quit), or a quit from elsewhere (Ctrl-C, the desktop's quit command), after which the
@@ -70,7 +45,7 @@ protected:
         if (! hasDisplay())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
-        application = QuitRecorder::create();
+        application = TestApplication::create();
         const auto seed = std::random_device {}();
         random.seed (seed);
         RecordProperty ("seed", (int) seed);
@@ -92,7 +67,7 @@ protected:
     {
         auto* window = updater->window.get();
         auto* protocol = updater->panel->protocol;
-        const auto quitRequests = application->quitRequests;
+        const int quitRequests = application->quitRequests;
         const auto messagesBefore = updater->verdict().messages;
         const auto start = Clock::now();
 
@@ -107,7 +82,7 @@ protected:
             // The close button waits for the thread before it asks to quit, so the teardown
             // never has a running thread to end by force.
             EXPECT_FALSE (protocol->isThreadRunning());
-            EXPECT_EQ (application->quitRequests, quitRequests + 1);
+            EXPECT_EQ (application->quitRequests.load(), quitRequests + 1);
         }
 
         updater->destroy();
@@ -141,7 +116,7 @@ protected:
         return Format::buildImage (Format::makeStandInPayload (3), Format::placeholderManufacturerId);
     }
 
-    std::unique_ptr<QuitRecorder> application;
+    std::unique_ptr<TestApplication> application;
     std::unique_ptr<UpdaterWindow> updater;
     std::mt19937 random;
     int rounds = 0;
