@@ -341,7 +341,7 @@ TEST_F (SysexUpload, AutoupdatePostsTheQuitRequestToTheMessageThreadAfterComplet
     EXPECT_EQ (recorder->texts(), juce::StringArray ({ "Uploading firmware", "Update completed" }));
 }
 
-TEST_F (SysexUpload, WithAutoupdateOffNothingAsksToQuit)
+TEST_F (SysexUpload, WithAutoupdateOffACompletedPassAsksNothing)
 {
     const auto app = TestApplication::create();
     load (SysexImages::image ({ 3 }));
@@ -349,6 +349,11 @@ TEST_F (SysexUpload, WithAutoupdateOffNothingAsksToQuit)
     protocol->Upload();
     ASSERT_TRUE (runToEnd());
     pumpMessages (50);
+
+    // The pass completed, as in the test above, where the quit request has come by now: only the
+    // setting keeps it away. (A pass that never completed would ask for nothing either way.)
+    EXPECT_EQ (recorder->texts(), juce::StringArray ({ "Uploading firmware", "Update completed" }));
+    EXPECT_DOUBLE_EQ (protocol->getProgress(), ProtocolBaseClass::Done);
     EXPECT_EQ (app->quitRequests.load(), 0);
 }
 
