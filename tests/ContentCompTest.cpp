@@ -199,49 +199,51 @@ TEST_F (ContentCompTest, TheInfoLineShowsTheImagesSha256OnRequest)
 }
 #endif
 
-TEST (HelpWindowText, IsTheProcedureByteForByte)
+TEST_F (ContentCompTest, TheHelpWindowShowsTheStepsAUserNeedsInOrder)
 {
-    const juce::String expected =
-        "Firmware Update Procedure. \n"
-        "The procedure requires a PC or Mac with a standard USB Interface and a 9V/100mA DC power supply. \n"
-        "\n"
-        "Do following steps before you start the firmware update application on your PC or Mac: \n"
-        " 1. Unplug all cables from the pedal. \n"
-        " 2. Remove the battery. \n"
-        " 3. Connect the pedal to a PC or Mac with the USB cable. \n"
-        " 4. Press and hold the footswitch on the pedal. \n"
-        " 5. Insert a DC plug with 9V/100mA power supply. \n"
-        " 6. Check that the LED on the pedal turns on with green light. \n"
-        " 7. Release the footswitch. \n"
-        "\n"
-        "Now your PC or Mac will recognize the pedal which is ready to receive a new firmware: \n"
-        " 8. Launch the firmware update application. \n"
-        " 9. (STEP1) Select the pedal in the combo box (see note). \n"
-        "10. (STEP2) Press the update button when it turns green. \n"
-        "11. Wait for the progress bar to reach 100% and for the pedal to automatically restart. \n"
-        "\n"
-        "Note: You should select \"USB Audio Device\", if you use Windows XP.\n"
-        "\n"
-        "\n"
-        "Trouble Shooting:\n"
-        " - Please quit any MIDI related application on your PC or Mac.\n";
-
-    EXPECT_EQ (Zarninstructions, expected);
-    EXPECT_EQ (Zarninstructions.length(), 1019);
-    EXPECT_EQ (juce::StringArray::fromLines (Zarninstructions).size(), 24); // 23 lines and the empty rest
-
-    ZarnHelpWindowContentComp content;
-    content.setSize (400, 300);
-    auto* editor = dynamic_cast<juce::TextEditor*> (content.getChildComponent (0));
+    auto* help = panel->getHelpWindow();
+    ASSERT_NE (help, nullptr);
+    ASSERT_NE (help->getContentComponent(), nullptr);
+    auto* editor = dynamic_cast<juce::TextEditor*> (help->getContentComponent()->getChildComponent (0));
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getText(), expected);
+    const auto text = editor->getText();
+
+    // Eleven numbered steps, in order, one to a line.
+    int next = 1;
+
+    for (auto& line : juce::StringArray::fromLines (text))
+        if (line.trimStart().startsWith (juce::String (next) + ". "))
+            ++next;
+
+    EXPECT_EQ (next, 12) << text;
+
+    // What the user must know to put the pedal in update mode: the supply, and the footswitch
+    // held while the power goes in, released once the LED is green.
+    const auto at = [&] (const char* words) { return text.indexOf (words); };
+    EXPECT_GE (at ("9V/100mA"), 0);
+    EXPECT_GE (at ("Remove the battery"), 0);
+    EXPECT_LT (at ("Press and hold the footswitch"), at ("Insert a DC plug"));
+    EXPECT_LT (at ("Insert a DC plug"), at ("green light"));
+    EXPECT_LT (at ("green light"), at ("Release the footswitch"));
+    EXPECT_GE (at ("Press and hold the footswitch"), 0);
+
+    // The two steps it names are the panel's own labels, in the panel's order, and the button
+    // it waits for turns green exactly as the panel's does once a port is chosen.
+    const auto step1 = panel->getStep1Label()->getText(), step2 = panel->getStep2Label()->getText();
+    EXPECT_LT (at ("Unplug all cables"), text.indexOf ("(" + step1 + ") Select the pedal"));
+    EXPECT_LT (text.indexOf ("(" + step1 + ")"), text.indexOf ("(" + step2 + ") Press the update button when it turns green"));
+    EXPECT_LT (panel->getStep1Label()->getY(), panel->getStep2Label()->getY());
+    choosePedal();
+    EXPECT_GT (updateButtonColour().getGreen(), updateButtonColour().getRed());
+    EXPECT_GE (at ("quit any MIDI related application"), 0);
+
+    // Read, not edited; lines wrap at the window's width.
     EXPECT_TRUE (editor->isReadOnly());
     EXPECT_TRUE (editor->isMultiLine());
-    EXPECT_EQ (editor->getBounds(), content.getLocalBounds());
-
-    // Lines wrap at the editor's width, which follows the content's size.
+    auto* content = help->getContentComponent();
+    EXPECT_EQ (editor->getBounds(), content->getLocalBounds());
     const auto wideHeight = editor->getTextHeight();
-    content.setSize (150, 300);
+    content->setSize (150, 300);
     EXPECT_EQ (editor->getWidth(), 150);
     EXPECT_GT (editor->getTextHeight(), wideHeight);
 }

@@ -1,5 +1,6 @@
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/ZarnVibratoFirmwareClass.h"
+#include "support/TemporaryFolder.h"
 #include "transport/SimulatedPedal.h"
 
 #include <gtest/gtest.h>
@@ -161,9 +162,9 @@ TEST (FirmwareImageCheck, AProblemCarriesItsMessageNumberAndOffset)
 
 TEST (FirmwareImageCheck, TellsWhyAFileCannotBeReadAsAnImage)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-check", {});
-    ASSERT_TRUE (folder.createDirectory());
-    const auto removeFolder = juce::ScopeGuard { [folder] { folder.deleteRecursively(); } };
+    const TemporaryFolder temporary ("firmflow-check");
+    ASSERT_TRUE (temporary.exists());
+    const auto& folder = temporary.getFolder();
 
     const auto fine = folder.getChildFile ("fine.syx");
     ASSERT_TRUE (fine.replaceWithText ("x"));

@@ -2,8 +2,14 @@
 #include "app/window/ContentComp.h"
 #include "app/window/MainWindow.h"
 #include "firmware/FirmwareBaseClass.h"
+#include "firmware/ZarnVibratoFirmwareClass.h"
 #include "protocol/ProtocolBaseClass.h"
+#include "protocol/BasicSysexProtocolClass.h"
+#include "support/BytesFirmware.h"
 #include "support/MessageLoop.h"
+#include "support/RecordingTransport.h"
+#include "support/TestApplication.h"
+#include "support/TemporaryFolder.h"
 #include "transport/InterfaceBaseClass.h"
 #include "transport/SimulatedPedal.h"
 
@@ -34,11 +40,24 @@ TEST (MainWindow, IsTitledFromTheImageAndCarriesThePanel)
     EXPECT_LT (window.getCloseButton()->getX(), window.getWidth() / 2); // buttons on the left
 }
 
-TEST (MainWindow, RevisionZeroLeavesTheRevisionOutOfTheTitle)
+TEST (MainWindow, AnImageFromAFileIsTitledAfterTheFileWithoutARevision)
 {
-    FirmwareBaseClass record ("Sofrex Vibrato", "1.0.05", 0);
-    EXPECT_EQ (record.getDescription(), "Sofrex Vibrato version 1.0.05");
-    EXPECT_EQ (record.getVersionWithRevision(), "1.0.05");
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    // A file carries no revision (0): the title names the file and leaves the revision out,
+    // where the built-in image's ends in " - R1806".
+    const TemporaryFolder folder ("firmflow-title");
+    const auto image = folder.getChildFile ("pedal-image.syx");
+    ASSERT_TRUE (image.replaceWithData (ZarnVibratoFirmwareClass::code, ZarnVibratoFirmwareClass::codeSize));
+
+    MessageBoxSeam::startRecording();
+    MainWindow window ("--firmware " + image.getFullPathName().quoted());
+    MessageBoxSeam::stopRecording();
+
+    EXPECT_TRUE (window.getName().startsWith ("pedal-image version")) << window.getName();
+    EXPECT_FALSE (window.getName().contains (" - R")) << window.getName();
+    EXPECT_FALSE (window.getName().contains ("R0")) << window.getName();
 }
 
 /** The close button during an upload asks; each answer, and a close with no upload running. */
@@ -117,4 +136,37 @@ TEST_F (MainWindowClose, WithNoUploadRunningItClosesWithoutAsking)
     window->closeButtonPressed();
     EXPECT_TRUE (MessageBoxSeam::recorded().empty());
     EXPECT_FALSE (MessageBoxSeam::answer (MainWindow::stopAndCloseAnswer));
+}
+
+TEST_F (MainWindowClose, WithTheUploadHeldUpInADeviceStopAndCloseStillQuitsAfterFiveSeconds)
+{
+    // A device whose hand-over does not return for 7 s (a stuck driver): the upload thread
+    // cannot end when asked. The window waits 5 s for it, then asks to quit all the same.
+    const auto application = TestApplication::create();
+    RecordingTransport device;
+    device.setTxDuration (std::chrono::milliseconds (7000));
+    BytesFirmware image (SysexImages::image ({ 9, 9 }));
+
+    // The window stops whichever protocol its panel holds; this one sends to the held-up device.
+    std::unique_ptr<ProtocolBaseClass> panelsOwn (panel->protocol);
+    panel->protocol = new BasicSysexProtocolClass (&device, &image);
+    const juce::ScopeGuard windowGoesFirst { [this] { window.reset(); } }; // it deletes that protocol
+    panel->protocol->Upload();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return device.txCount() == 1; }, 2000)); // the thread takes the transport first
+
+    window->closeButtonPressed();
+    ASSERT_EQ (MessageBoxSeam::recorded().size(), 1u);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (MessageBoxSeam::answer (MainWindow::stopAndCloseAnswer));
+    const auto took = juce::Time::getMillisecondCounter() - start;
+
+    EXPECT_EQ (application->quitRequests.load(), 1);
+    EXPECT_GE (took, 4500u);
+    EXPECT_LT (took, 6500u); // before the device lets go
+    EXPECT_TRUE (panel->protocol->isThreadRunning());
+
+    // The device lets go at last; the thread, asked to exit, ends without sending more.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel->protocol->isThreadRunning(); }, 10000));
+    EXPECT_EQ (device.txCount(), 1u);
 }

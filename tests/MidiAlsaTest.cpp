@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "support/GuestTools.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -101,10 +102,9 @@ TEST (MidiTransportAlsa, UploadsAShortImageToAVirtualPortMessageByMessageAndPace
     const auto bin = juce::File (juce::StringArray::fromLines (built.output.trim()).strings.getLast().trim());
     ASSERT_TRUE (bin.getChildFile ("midicap").existsAsFile()) << built.output;
 
-    const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-alsa", {});
-    ASSERT_TRUE (out.createDirectory());
-    const auto removeFolder = juce::ScopeGuard { [out]
-                                                 { out.deleteRecursively(); } };
+    const TemporaryFolder temporary ("firmflow-alsa");
+    ASSERT_TRUE (temporary.exists());
+    const auto& out = temporary.getFolder();
 
     const auto payload = Format::makeStandInPayload (4);
     const auto image = Format::buildImage (payload, Format::placeholderManufacturerId);

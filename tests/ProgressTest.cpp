@@ -1,47 +1,11 @@
 #include "protocol/ProgressClass.h"
 #include "support/MessageLoop.h"
+#include "support/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
-
 namespace
 {
-/** Records each message: what it named, the value then, on which thread, and whether the message manager was locked. */
-struct RecordingListener final : public SourceChangeBroadcaster::Listener
-{
-    explicit RecordingListener (ProgressClass& p) : progress (p) { progress.addChangeListener (this); }
-    ~RecordingListener() override { progress.removeChangeListener (this); }
-
-    void changeListenerCallback (void* changedObject) override
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        auto* mm = juce::MessageManager::getInstance();
-        calls.push_back ({ changedObject, progress.getProgress(), progress.getProgressText(),
-                           mm->isThisTheMessageThread(), mm->currentThreadHasLockedMessageManager() });
-    }
-
-    struct Call
-    {
-        void* changedObject;
-        double progressThen;
-        juce::String textThen;
-        bool onMessageThread;
-        bool holdingMessageManagerLock;
-    };
-
-    size_t count()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return calls.size();
-    }
-
-    ProgressClass& progress;
-    std::mutex lock;
-    std::vector<Call> calls;
-};
-
 int owner = 0; // something for the progress to name
 
 class ProgressOnThread final : public juce::Thread
@@ -74,44 +38,47 @@ TEST (Progress, StoresHundredthsRoundedHalfToEven)
 
 TEST (Progress, BroadcastsSynchronouslyOnlyWhenTheStoredHundredthChanges)
 {
+    ProgressRecorder recorder; // outlives the progress
     ProgressClass progress (&owner);
-    RecordingListener listener (progress);
+    recorder.listenTo (progress);
 
     progress.setProgress (0.004); // still 0.00: nothing
-    EXPECT_EQ (listener.count(), 0u);
+    EXPECT_EQ (recorder.count(), 0u);
 
     progress.setProgress (0.9974);
-    ASSERT_EQ (listener.count(), 1u); // delivered before setProgress returned
-    EXPECT_EQ (listener.calls[0].changedObject, &owner);
-    EXPECT_DOUBLE_EQ (listener.calls[0].progressThen, 1.0);
+    ASSERT_EQ (recorder.count(), 1u); // delivered before setProgress returned
+    EXPECT_EQ (recorder.calls()[0].changedObject, &owner);
+    EXPECT_DOUBLE_EQ (recorder.calls()[0].progress, 1.0);
 
     progress.setProgress (1.0);
     progress.setProgress (0.996);
-    EXPECT_EQ (listener.count(), 1u);
+    EXPECT_EQ (recorder.count(), 1u);
 
     pumpMessages();
-    EXPECT_EQ (listener.count(), 1u); // and nothing queued for later
+    EXPECT_EQ (recorder.count(), 1u); // and nothing queued for later
 }
 
 TEST (Progress, ProgressFromAnotherThreadRunsListenersThereUnderTheMessageManagerLock)
 {
+    ProgressRecorder recorder; // outlives the progress
     ProgressClass progress (&owner);
-    RecordingListener listener (progress);
+    recorder.listenTo (progress);
     ProgressOnThread setter (progress, 0.5);
 
     setter.startThread();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.count() == 1; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return recorder.count() == 1; }));
     setter.stopThread (1000);
 
-    EXPECT_FALSE (listener.calls[0].onMessageThread);
-    EXPECT_TRUE (listener.calls[0].holdingMessageManagerLock);
-    EXPECT_DOUBLE_EQ (listener.calls[0].progressThen, 0.5);
+    EXPECT_FALSE (recorder.calls()[0].onMessageThread);
+    EXPECT_TRUE (recorder.calls()[0].holdingLock);
+    EXPECT_DOUBLE_EQ (recorder.calls()[0].progress, 0.5);
 }
 
 TEST (Progress, AThreadAskedToExitGivesUpTheLockAndSendsNothing)
 {
+    ProgressRecorder recorder; // outlives the progress
     ProgressClass progress (&owner);
-    RecordingListener listener (progress);
+    recorder.listenTo (progress);
     ProgressOnThread setter (progress, 0.5);
 
     // The message thread does not dispatch while it sleeps and then waits in stopThread,
@@ -124,32 +91,38 @@ TEST (Progress, AThreadAskedToExitGivesUpTheLockAndSendsNothing)
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
 
     pumpMessages();
-    EXPECT_EQ (listener.count(), 0u);
+    EXPECT_EQ (recorder.count(), 0u);
     EXPECT_DOUBLE_EQ (progress.getProgress(), 0.5);
 }
 
-TEST (Progress, TextMessagesAreAsynchronousAndCoalesce)
+TEST (Progress, TextMessagesAreAsynchronousCoalesceAndSkipTheTextShownAlready)
 {
+    ProgressRecorder recorder; // outlives the progress
     ProgressClass progress (&owner);
-    RecordingListener listener (progress);
+    recorder.listenTo (progress);
 
     progress.setProgressText ("Uploading firmware");
-    progress.setProgressText ("Uploading firmware");
-    EXPECT_EQ (listener.count(), 0u); // not before the message loop runs
+    EXPECT_EQ (recorder.count(), 0u); // not before the message loop runs
     pumpMessages();
-    ASSERT_EQ (listener.count(), 1u); // the same text twice: one message
-    EXPECT_TRUE (listener.calls[0].onMessageThread);
-    EXPECT_EQ (listener.calls[0].changedObject, &owner);
+    ASSERT_EQ (recorder.count(), 1u);
+    EXPECT_TRUE (recorder.calls()[0].onMessageThread);
+    EXPECT_EQ (recorder.calls()[0].changedObject, &owner);
+
+    // The text shown already, set again once its message has been delivered: nothing is sent.
+    // (Set twice before delivery, the pending message would hide a second one either way.)
+    progress.setProgressText ("Uploading firmware");
+    pumpMessages();
+    ASSERT_EQ (recorder.count(), 1u);
 
     progress.setProgressText ("a");
     progress.setProgressText ("b");
     pumpMessages();
-    ASSERT_EQ (listener.count(), 2u); // two texts before delivery: one message, the later text
-    EXPECT_EQ (listener.calls[1].textThen, "b");
+    ASSERT_EQ (recorder.count(), 2u); // two texts before delivery: one message, the later text
+    EXPECT_EQ (recorder.calls()[1].text, "b");
 
     progress.setProgressText ("B");
     pumpMessages();
-    EXPECT_EQ (listener.count(), 3u); // the comparison is case-sensitive
+    EXPECT_EQ (recorder.count(), 3u); // the comparison is case-sensitive
 }
 
 TEST (Progress, MessagesNameTheirSourceAndAnAsyncMessageKeepsTheFirstName)
@@ -159,8 +132,9 @@ TEST (Progress, MessagesNameTheirSourceAndAnAsyncMessageKeepsTheFirstName)
         void announce (void* object) { sendChangeMessage (object); }
     };
 
+    ProgressRecorder recorder;
     Announcer progress;
-    RecordingListener listener (progress);
+    recorder.listenTo (progress);
     int member = 0;
 
     progress.setProgress (0.3);
@@ -168,7 +142,7 @@ TEST (Progress, MessagesNameTheirSourceAndAnAsyncMessageKeepsTheFirstName)
     progress.announce (&owner);
     pumpMessages();
 
-    ASSERT_EQ (listener.count(), 2u);
-    EXPECT_EQ (listener.calls[0].changedObject, nullptr); // no source set
-    EXPECT_EQ (listener.calls[1].changedObject, &member);
+    ASSERT_EQ (recorder.count(), 2u);
+    EXPECT_EQ (recorder.calls()[0].changedObject, nullptr); // no source set
+    EXPECT_EQ (recorder.calls()[1].changedObject, &member);
 }

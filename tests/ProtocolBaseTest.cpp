@@ -1,12 +1,12 @@
 #include "protocol/ProtocolBaseClass.h"
 #include "support/BytesFirmware.h"
 #include "support/MessageLoop.h"
+#include "support/ProgressRecorder.h"
 #include "support/RecordingTransport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 
 namespace
 {
@@ -33,32 +33,13 @@ public:
     std::atomic<int> runs { 0 };
 };
 
-struct ProgressListener final : public SourceChangeBroadcaster::Listener
-{
-    void changeListenerCallback (void* changedObject) override
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        objects.push_back (changedObject);
-    }
-
-    size_t count()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return objects.size();
-    }
-
-    std::mutex lock;
-    std::vector<void*> objects;
-};
-
 struct ProtocolBase : public testing::Test
 {
-    ProtocolBase() { protocol.addChangeListener (&listener); }
-    ~ProtocolBase() override { protocol.removeChangeListener (&listener); }
+    ProtocolBase() { recorder.listenTo (protocol); }
 
     RecordingTransport transport;
     BytesFirmware firmware { SysexImages::message (3) };
-    ProgressListener listener;
+    ProgressRecorder recorder; // outlives the protocol
     IdleProtocol protocol { &transport, &firmware };
 };
 
@@ -84,12 +65,12 @@ TEST_F (ProtocolBase, IsAnUnstartedThreadNamedProtocolThreadThatDestroysAtOnce)
 TEST_F (ProtocolBase, UploadWhileStoppedResetsTheProgressAndStartsTheThread)
 {
     protocol.setProgress (0.35);
-    listener.objects.clear();
+    recorder.clear();
 
     protocol.Upload();
 
     EXPECT_DOUBLE_EQ (protocol.getProgress(), 0.0);
-    EXPECT_EQ (listener.count(), 1u);
+    EXPECT_EQ (recorder.count(), 1u);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return protocol.runs.load() == 1; }));
     EXPECT_TRUE (protocol.isThreadRunning());
 }
@@ -100,15 +81,15 @@ TEST_F (ProtocolBase, UploadWhileRunningResetsOnlyAFinishedProgressAndNeverResta
     ASSERT_TRUE (pumpMessagesUntil ([&] { return protocol.runs.load() == 1; }));
 
     protocol.setProgress (0.5);
-    const auto before = listener.count();
+    const auto before = recorder.count();
     protocol.Upload(); // an upload under way: nothing
     EXPECT_DOUBLE_EQ (protocol.getProgress(), 0.5);
-    EXPECT_EQ (listener.count(), before);
+    EXPECT_EQ (recorder.count(), before);
 
     protocol.setProgress (0.999); // rounds to Done
     protocol.Upload();
     EXPECT_DOUBLE_EQ (protocol.getProgress(), 0.0);
-    EXPECT_EQ (listener.count(), before + 2);
+    EXPECT_EQ (recorder.count(), before + 2);
 
     pumpMessages();
     EXPECT_EQ (protocol.runs.load(), 1);

@@ -2,46 +2,16 @@
 #include "protocol/BasicProtocolClass.h"
 #include "support/BytesFirmware.h"
 #include "support/MessageLoop.h"
+#include "support/ProgressRecorder.h"
 #include "support/RecordingTransport.h"
 
 #include <gtest/gtest.h>
 
 #include <time.h>
 
-#include <mutex>
-
 namespace
 {
 using Ms = std::chrono::duration<double, std::milli>;
-
-/** Notes every message: what it named, the progress then and where it ran. */
-struct MessageRecorder final : public SourceChangeBroadcaster::Listener
-{
-    explicit MessageRecorder (ProgressClass& p) : progress (p) {}
-
-    void changeListenerCallback (void* changedObject) override
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        calls.push_back ({ changedObject, progress.getProgress(), juce::MessageManager::getInstance()->isThisTheMessageThread() });
-    }
-
-    struct Call
-    {
-        void* changedObject;
-        double progress;
-        bool onMessageThread;
-    };
-
-    std::vector<Call> snapshot()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return calls;
-    }
-
-    ProgressClass& progress;
-    std::mutex lock;
-    std::vector<Call> calls;
-};
 
 std::vector<juce::uint8> bytes (size_t count)
 {
@@ -82,8 +52,8 @@ protected:
         protocol.reset();
         firmware = std::make_unique<BytesFirmware> (std::move (image));
         protocol = std::make_unique<BasicProtocolClass> (&transport, firmware.get());
-        recorder = std::make_unique<MessageRecorder> (*protocol);
-        protocol->addChangeListener (recorder.get());
+        recorder = std::make_unique<ProgressRecorder>();
+        recorder->listenTo (*protocol);
     }
 
     /** A pass has ended when the listener has been shown Done from the upload thread; the thread stays alive. */
@@ -91,7 +61,7 @@ protected:
     {
         const auto doneShown = [&]
         {
-            for (auto& call : recorder->snapshot())
+            for (auto& call : recorder->calls())
                 if (! call.onMessageThread && call.progress == ProtocolBaseClass::Done)
                     return true;
 
@@ -103,7 +73,7 @@ protected:
 
     RecordingTransport transport;
     std::unique_ptr<BytesFirmware> firmware;
-    std::unique_ptr<MessageRecorder> recorder;
+    std::unique_ptr<ProgressRecorder> recorder;
     std::unique_ptr<BasicProtocolClass> protocol; // destroyed first: its thread uses the others
 };
 } // namespace
@@ -116,7 +86,13 @@ TEST_F (RawChunkUpload, CutsTheImageInto64ByteChunksAtFixedOffsetsWith16MsAfterE
         std::vector<size_t> chunks;
     };
 
-    for (auto& c : { Case { 1, { 1 } }, Case { 64, { 64 } }, Case { 65, { 64, 1 } }, Case { 191, { 64, 64, 63 } } })
+    // The built-in image, 237,821 bytes, is 3,715 whole chunks and one of 61 bytes: its last
+    // three chunks stand for it, sent as it would be, without waiting a minute for the rest.
+    ASSERT_EQ (ZarnVibratoFirmwareClass::codeSize, 237821u);
+    const auto builtInTail = 64 * 2 + ZarnVibratoFirmwareClass::codeSize % 64;
+
+    for (auto& c : { Case { 1, { 1 } }, Case { 64, { 64 } }, Case { 65, { 64, 1 } }, Case { 191, { 64, 64, 63 } },
+                     Case { builtInTail, { 64, 64, 61 } } })
     {
         SCOPED_TRACE (c.size);
         const auto before = transport.txCount();
@@ -147,23 +123,6 @@ TEST_F (RawChunkUpload, CutsTheImageInto64ByteChunksAtFixedOffsetsWith16MsAfterE
     }
 }
 
-TEST (RawChunkPlan, TheBuiltInImageTakes3716ChunksTheLastOf61Bytes)
-{
-    ZarnVibratoFirmwareClass firmware;
-    auto left = (juce::uint32) firmware.getSize();
-    std::vector<juce::uint32> chunks;
-
-    while (left > 0)
-    {
-        chunks.push_back (BasicProtocolClass::chunkLength (left));
-        left -= chunks.back();
-    }
-
-    ASSERT_EQ (chunks.size(), 3716u);
-    EXPECT_EQ (std::count (chunks.begin(), chunks.end(), 64u), 3715);
-    EXPECT_EQ (chunks.back(), 61u);
-}
-
 TEST_F (RawChunkUpload, ProgressIsShownPerChunkInHundredthsAndUploadLeavesItAsItIs)
 {
     load (bytes (64 * 4));
@@ -174,7 +133,7 @@ TEST_F (RawChunkUpload, ProgressIsShownPerChunkInHundredthsAndUploadLeavesItAsIt
     ASSERT_TRUE (runPass (4));
 
     std::vector<double> shown;
-    for (auto& call : recorder->snapshot())
+    for (auto& call : recorder->calls())
         if (! call.onMessageThread)
             shown.push_back (call.progress);
 
@@ -189,7 +148,7 @@ TEST_F (RawChunkUpload, TheResetAnnouncementDoesNotNameTheProtocol)
     ASSERT_TRUE (runPass (1));
     pumpMessages();
 
-    const auto calls = recorder->snapshot();
+    const auto calls = recorder->calls();
     const auto announcement = std::find_if (calls.begin(), calls.end(), [] (auto& c) { return c.onMessageThread; });
     ASSERT_NE (announcement, calls.end());
     EXPECT_NE (announcement->changedObject, protocol.get());
@@ -203,7 +162,7 @@ TEST_F (RawChunkUpload, ASecondUploadDuringAPassChangesNothing)
     protocol->Upload();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return transport.txCount() == 1; }));
     pumpMessages();
-    const auto messagesBefore = recorder->snapshot().size();
+    const auto messagesBefore = recorder->calls().size();
 
     protocol->Upload();
     pumpMessages (20);
@@ -213,11 +172,11 @@ TEST_F (RawChunkUpload, ASecondUploadDuringAPassChangesNothing)
     EXPECT_EQ (transport.txCount(), 5u);
 
     size_t announcements = 0;
-    for (auto& call : recorder->snapshot())
+    for (auto& call : recorder->calls())
         announcements += call.onMessageThread ? 1 : 0;
 
     EXPECT_EQ (announcements, 1u); // only the first Upload's
-    EXPECT_GT (recorder->snapshot().size(), messagesBefore);
+    EXPECT_GT (recorder->calls().size(), messagesBefore);
 }
 
 TEST_F (RawChunkUpload, AnUploadAfterACompletedPassStartsANewPassAtTheFirstByteOnTheSameThread)

@@ -1,5 +1,6 @@
 #include "app/MessageBoxSeam.h"
 #include "app/window/WineRepaintWorkaround.h"
+#include "support/TestApplication.h"
 #include "support/UpdaterWindow.h"
 
 #include <gtest/gtest.h>
@@ -28,32 +29,6 @@ bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-/** Stands in for the program's application object, counting the quit requests it is given. */
-class QuitRecorder final : public juce::JUCEApplication
-{
-public:
-    static std::unique_ptr<QuitRecorder> create()
-    {
-        // The base only accepts being built in a program that creates its application itself.
-        const auto previous = createInstance;
-        createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-        std::unique_ptr<QuitRecorder> app (new QuitRecorder());
-        createInstance = previous;
-        return app;
-    }
-
-    const juce::String getApplicationName() override { return "Robustness"; }
-    const juce::String getApplicationVersion() override { return "0"; }
-    void initialise (const juce::String&) override {}
-    void shutdown() override {}
-    void systemRequestedQuit() override { ++quitRequests; }
-
-    int quitRequests = 0; // message thread only
-
-private:
-    QuitRecorder() = default;
-};
-
 /**
     How an upload is ended: the window's close button (which stops the upload, then asks to
     quit), or a quit from elsewhere (Ctrl-C, the desktop's quit command), after which the
@@ -73,7 +48,7 @@ protected:
         if (! hasDisplay())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
-        application = QuitRecorder::create();
+        application = TestApplication::create();
         const auto seed = std::random_device {}();
         random.seed (seed);
         RecordProperty ("seed", (int) seed);
@@ -95,7 +70,7 @@ protected:
     {
         auto* window = updater->window.get();
         auto* protocol = updater->panel->protocol;
-        const auto quitRequests = application->quitRequests;
+        const int quitRequests = application->quitRequests;
         const auto messagesBefore = updater->verdict().messages;
         const auto start = Clock::now();
 
@@ -110,7 +85,7 @@ protected:
             // The close button waits for the thread before it asks to quit, so the teardown
             // never has a running thread to end by force.
             EXPECT_FALSE (protocol->isThreadRunning());
-            EXPECT_EQ (application->quitRequests, quitRequests + 1);
+            EXPECT_EQ (application->quitRequests.load(), quitRequests + 1);
         }
         else if (underWine)
         {
@@ -161,7 +136,7 @@ protected:
         return Format::buildImage (Format::makeStandInPayload (3), Format::placeholderManufacturerId);
     }
 
-    std::unique_ptr<QuitRecorder> application;
+    std::unique_ptr<TestApplication> application;
     std::unique_ptr<UpdaterWindow> updater;
     std::mt19937 random;
     int rounds = 0;

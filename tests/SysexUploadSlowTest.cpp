@@ -1,49 +1,19 @@
 #include "firmware/ZarnVibratoFirmwareClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/MessageLoop.h"
+#include "support/ProgressRecorder.h"
 #include "support/RecordingTransport.h"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
-
-namespace
-{
-/** Notes, for each progress broadcast of the upload thread, the value and how many messages had gone out. */
-struct DoneWatcher final : public SourceChangeBroadcaster::Listener
-{
-    DoneWatcher (ProgressClass& p, RecordingTransport& t) : progress (p), transport (t) {}
-
-    void changeListenerCallback (void*) override
-    {
-        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-        {
-            texts.addIfNotAlreadyThere (progress.getProgressText());
-            return;
-        }
-
-        const std::lock_guard<std::mutex> guard (lock);
-        broadcasts.push_back ({ progress.getProgress(), transport.txCount() });
-    }
-
-    ProgressClass& progress;
-    RecordingTransport& transport;
-    std::mutex lock;
-    std::vector<std::pair<double, size_t>> broadcasts;
-    juce::StringArray texts;
-};
-} // namespace
 
 // The whole built-in image in real time: about 83 s.
 TEST (SysexUploadSlow, SendsTheBuiltInImageAs399PacedMessages)
 {
     RecordingTransport transport;
     ZarnVibratoFirmwareClass firmware;
-    std::unique_ptr<DoneWatcher> watcherHolder;
-    auto protocol = std::make_unique<BasicSysexProtocolClass> (&transport, &firmware); // goes first: its thread calls the watcher
-    watcherHolder = std::make_unique<DoneWatcher> (*protocol, transport);
-    auto& watcher = *watcherHolder;
-    protocol->addChangeListener (&watcher);
+    ProgressRecorder recorder ([&] { return transport.txCount(); });
+    auto protocol = std::make_unique<BasicSysexProtocolClass> (&transport, &firmware); // goes first: its thread calls the recorder
+    recorder.listenTo (*protocol);
 
     protocol->Upload();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! protocol->isThreadRunning(); }, 300000));
@@ -77,11 +47,12 @@ TEST (SysexUploadSlow, SendsTheBuiltInImageAs399PacedMessages)
     EXPECT_EQ (offset, 237821u);
 
     // Done is shown after the opening message and 396 data blocks, 237,213 bytes; 100 broadcasts in all.
-    ASSERT_FALSE (watcher.broadcasts.empty());
-    EXPECT_EQ (watcher.broadcasts.size(), 100u);
-    EXPECT_DOUBLE_EQ (watcher.broadcasts.back().first, ProtocolBaseClass::Done);
-    EXPECT_EQ (watcher.broadcasts.back().second, 397u);
+    const auto broadcasts = recorder.fromOtherThreads();
+    ASSERT_FALSE (broadcasts.empty());
+    EXPECT_EQ (broadcasts.size(), 100u);
+    EXPECT_DOUBLE_EQ (broadcasts.back().progress, ProtocolBaseClass::Done);
+    EXPECT_EQ (broadcasts.back().sentThen, 397u);
 
-    EXPECT_EQ (watcher.texts, juce::StringArray ({ "Uploading firmware", "Update completed" }));
+    EXPECT_EQ (recorder.texts(), juce::StringArray ({ "Uploading firmware", "Update completed" }));
     EXPECT_TRUE (transport.isEnabled());
 }

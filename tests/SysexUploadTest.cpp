@@ -2,89 +2,18 @@
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/BytesFirmware.h"
 #include "support/MessageLoop.h"
-#include "support/RecordingApplication.h"
+#include "support/ProgressRecorder.h"
 #include "support/RecordingTransport.h"
+#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
-#include <mutex>
 
 namespace
 {
 using Event = RecordingTransport::Event;
 using Ms = std::chrono::duration<double, std::milli>;
-
-/** Records every message of a protocol: what it named, the state then, and where it ran. */
-struct UploadRecorder final : public SourceChangeBroadcaster::Listener
-{
-    UploadRecorder (ProgressClass& p, RecordingTransport& t) : progress (p), transport (t) {}
-
-    void changeListenerCallback (void* changedObject) override
-    {
-        auto* mm = juce::MessageManager::getInstance();
-        const Call call { changedObject, progress.getProgress(), progress.getProgressText(), mm->isThisTheMessageThread(),
-                          mm->currentThreadHasLockedMessageManager(), transport.txCount() };
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            calls.push_back (call);
-        }
-
-        if (! call.onMessageThread && onUploadThreadBroadcast != nullptr)
-            onUploadThreadBroadcast (call);
-    }
-
-    struct Call
-    {
-        void* changedObject;
-        double progress;
-        juce::String text;
-        bool onMessageThread;
-        bool holdingLock;
-        size_t txCountThen;
-    };
-
-    /** The synchronous progress broadcasts of the upload thread. */
-    std::vector<Call> fromUploadThread()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        std::vector<Call> result;
-
-        for (auto& c : calls)
-            if (! c.onMessageThread)
-                result.push_back (c);
-
-        return result;
-    }
-
-    /** The texts delivered on the message thread, in order, each change once. */
-    juce::StringArray texts()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        juce::StringArray result;
-
-        for (auto& c : calls)
-            if (c.onMessageThread && c.text.isNotEmpty() && (result.isEmpty() || result[result.size() - 1] != c.text))
-                result.add (c.text);
-
-        return result;
-    }
-
-    size_t count()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return calls.size();
-    }
-
-    ProgressClass& progress;
-    RecordingTransport& transport;
-    std::mutex lock;
-    std::vector<Call> calls;
-
-    /** Runs on the upload thread, under the message-manager lock, after each of its broadcasts is recorded. */
-    std::function<void (const Call&)> onUploadThreadBroadcast;
-};
 
 double hundredths (double value)
 {
@@ -104,8 +33,8 @@ protected:
         protocol.reset();
         firmware = std::make_unique<BytesFirmware> (std::move (image));
         protocol = std::make_unique<BasicSysexProtocolClass> (&transport, firmware.get());
-        recorder = std::make_unique<UploadRecorder> (*protocol, transport);
-        protocol->addChangeListener (recorder.get());
+        recorder = std::make_unique<ProgressRecorder> ([this] { return transport.txCount(); });
+        recorder->listenTo (*protocol);
     }
 
     /** Pumps the message loop until the thread has ended and its text messages are delivered. */
@@ -128,7 +57,7 @@ protected:
 
     RecordingTransport transport;
     std::unique_ptr<BytesFirmware> firmware;
-    std::unique_ptr<UploadRecorder> recorder;
+    std::unique_ptr<ProgressRecorder> recorder;
     std::unique_ptr<BasicSysexProtocolClass> protocol; // destroyed first: its thread uses the others
 };
 } // namespace
@@ -183,7 +112,7 @@ TEST_F (SysexUpload, PublishesProgressInHundredthsOnceEachAfterTheMessageThatRea
 
     load (image);
     protocol->setProgress (0.3); // as a previous upload might have left it
-    recorder->calls.clear();
+    recorder->clear();
 
     protocol->Upload();
     ASSERT_TRUE (runToEnd());
@@ -209,14 +138,14 @@ TEST_F (SysexUpload, PublishesProgressInHundredthsOnceEachAfterTheMessageThatRea
         shown = value;
     }
 
-    const auto broadcasts = recorder->fromUploadThread();
+    const auto broadcasts = recorder->fromOtherThreads();
     ASSERT_EQ (broadcasts.size(), expected.size());
     ASSERT_LT (expected.size(), lengths.size()); // the image really has messages that change no hundredth
 
     for (size_t i = 0; i < broadcasts.size(); ++i)
     {
         EXPECT_DOUBLE_EQ (broadcasts[i].progress, expected[i].value) << i;
-        EXPECT_EQ (broadcasts[i].txCountThen, expected[i].afterTx) << i;
+        EXPECT_EQ (broadcasts[i].sentThen, expected[i].afterTx) << i;
         EXPECT_EQ (broadcasts[i].changedObject, protocol.get()) << i;
         EXPECT_TRUE (broadcasts[i].holdingLock) << i;
     }
@@ -224,10 +153,10 @@ TEST_F (SysexUpload, PublishesProgressInHundredthsOnceEachAfterTheMessageThatRea
     EXPECT_DOUBLE_EQ (broadcasts.back().progress, ProtocolBaseClass::Done);
 
     // Upload's own reset from 0.3 was announced on the message thread before anything was sent.
-    ASSERT_FALSE (recorder->calls.empty());
-    EXPECT_TRUE (recorder->calls.front().onMessageThread);
-    EXPECT_DOUBLE_EQ (recorder->calls.front().progress, 0.0);
-    EXPECT_EQ (recorder->calls.front().txCountThen, 0u);
+    ASSERT_FALSE (recorder->calls().empty());
+    EXPECT_TRUE (recorder->calls().front().onMessageThread);
+    EXPECT_DOUBLE_EQ (recorder->calls().front().progress, 0.0);
+    EXPECT_EQ (recorder->calls().front().sentThen, 0u);
 }
 
 TEST_F (SysexUpload, ASecondUploadDuringAPassChangesNothing)
@@ -278,7 +207,7 @@ TEST_F (SysexUpload, AnUploadWhileTheThreadFinishesResetsTheProgressAndStartsNot
     std::atomic<bool> wasRunning { false }, resetDone { false };
     std::atomic<double> progressAfterReset { -1.0 };
 
-    recorder->onUploadThreadBroadcast = [&] (const UploadRecorder::Call& call)
+    recorder->onOtherThreadBroadcast = [&] (const ProgressRecorder::Call& call)
     {
         if (call.progress != ProtocolBaseClass::Done)
             return;
@@ -349,7 +278,7 @@ TEST_F (SysexUpload, ADamagedImageIsNotSentAndTheThreadEnds)
         EXPECT_EQ (recorder->texts(), juce::StringArray ({ "Firmware image is damaged" }));
         EXPECT_TRUE (transport.isEnabled());
         EXPECT_DOUBLE_EQ (protocol->getProgress(), 0.0);
-        EXPECT_TRUE (recorder->fromUploadThread().empty());
+        EXPECT_TRUE (recorder->fromOtherThreads().empty());
 
         // A later Upload looks at the image again.
         transport.setEnabled (false);
@@ -398,7 +327,7 @@ TEST_F (SysexUpload, DestroyingWhileTheThreadWaitsForTheMessageManagerLockReturn
 
 TEST_F (SysexUpload, AutoupdatePostsTheQuitRequestToTheMessageThreadAfterCompletion)
 {
-    const auto app = RecordingApplication::create();
+    const auto app = TestApplication::create();
     load (SysexImages::image ({ 3 }));
 
     autoupdate = true;
@@ -412,14 +341,19 @@ TEST_F (SysexUpload, AutoupdatePostsTheQuitRequestToTheMessageThreadAfterComplet
     EXPECT_EQ (recorder->texts(), juce::StringArray ({ "Uploading firmware", "Update completed" }));
 }
 
-TEST_F (SysexUpload, WithAutoupdateOffNothingAsksToQuit)
+TEST_F (SysexUpload, WithAutoupdateOffACompletedPassAsksNothing)
 {
-    const auto app = RecordingApplication::create();
+    const auto app = TestApplication::create();
     load (SysexImages::image ({ 3 }));
 
     protocol->Upload();
     ASSERT_TRUE (runToEnd());
     pumpMessages (50);
+
+    // The pass completed, as in the test above, where the quit request has come by now: only the
+    // setting keeps it away. (A pass that never completed would ask for nothing either way.)
+    EXPECT_EQ (recorder->texts(), juce::StringArray ({ "Uploading firmware", "Update completed" }));
+    EXPECT_DOUBLE_EQ (protocol->getProgress(), ProtocolBaseClass::Done);
     EXPECT_EQ (app->quitRequests.load(), 0);
 }
 

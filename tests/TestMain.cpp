@@ -1,4 +1,5 @@
 #include "app/commands/UploadLock.h"
+#include "support/MessageLoop.h"
 #include "transport/MidiSystem.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ int main (int argc, char** argv)
     if (auto* modal = juce::ModalComponentManager::getInstance())
         modal->cancelAllModalComponents();
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    pumpMessages (20);
 
 #if JUCE_LINUX
     // The toolkit leaves its lock files behind; this run's go with it.

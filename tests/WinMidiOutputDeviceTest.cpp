@@ -2,6 +2,7 @@
 #include "firmware/PedalSysexFormat.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/BytesFirmware.h"
+#include "support/ForwardingDeviceLayer.h"
 #include "support/MessageLoop.h"
 #include "transport/MidiInterfaceClass.h"
 
@@ -310,31 +311,17 @@ TEST (WinMidiOutputDevice, AShortMessageIsPackedAsWinmmWantsAndABusyPortIsTriedF
 namespace
 {
 /** The system's outputs as the scripted driver lists them, each opened as the Windows output. */
-class ScriptedWinmmLayer final : public MidiDeviceLayer
+std::unique_ptr<MidiDeviceLayer> scriptedWinmmLayer (std::shared_ptr<ScriptedCalls> calls)
 {
-public:
-    explicit ScriptedWinmmLayer (std::shared_ptr<ScriptedCalls> c)
-        : calls (std::move (c)) {}
-
-    juce::Array<juce::MidiDeviceInfo> getOutputDevices() override { return calls->listOutputs(); }
-    juce::Array<juce::MidiDeviceInfo> getInputDevices() override { return {}; }
-
-    std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override
-    {
-        return WinMidiOutputDevice::open (identifier, calls);
-    }
-
-    std::unique_ptr<InputDevice> openInputDevice (const juce::String&, juce::MidiInputCallback*) override { return nullptr; }
-
-private:
-    std::shared_ptr<ScriptedCalls> calls;
-};
+    return std::make_unique<ForwardingDeviceLayer> ([calls] { return calls->listOutputs(); },
+                                                    [calls] (const juce::String& identifier) { return WinMidiOutputDevice::open (identifier, calls); });
+}
 } // namespace
 
 TEST (WinMidiOutputDevice, AStuckDriverEndsTheUploadAsADisconnectedPedalWithinTheTimeOut)
 {
     auto calls = std::make_shared<ScriptedCalls>();
-    MidiInterfaceClass transport (true, false, std::make_unique<ScriptedWinmmLayer> (calls));
+    MidiInterfaceClass transport (true, false, scriptedWinmmLayer (calls));
     transport.setOutputDevice (3); // the pedal
     pumpMessages();
     ASSERT_TRUE (transport.IsConnected());

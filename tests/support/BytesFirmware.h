@@ -39,7 +39,7 @@ inline std::vector<juce::uint8> message (size_t length)
 }
 
 /** Messages of these lengths back to back. */
-inline std::vector<juce::uint8> image (std::initializer_list<size_t> lengths)
+inline std::vector<juce::uint8> image (const std::vector<size_t>& lengths)
 {
     std::vector<juce::uint8> bytes;
 

@@ -1,0 +1,24 @@
+#include "ForwardingDeviceLayer.h"
+
+ForwardingDeviceLayer::ForwardingDeviceLayer (ListOutputs list, OpenOutput open)
+    : listOutputs (std::move (list)), openOutput (std::move (open))
+{
+}
+
+ForwardingDeviceLayer::ForwardingDeviceLayer (juce::Array<juce::MidiDeviceInfo> outputs, OpenOutput open)
+    : ForwardingDeviceLayer ([outputs] { return outputs; },
+                             [outputs, open = std::move (open)] (const juce::String& identifier) -> std::unique_ptr<OutputDevice>
+                             {
+                                 for (auto& d : outputs)
+                                     if (d.identifier == identifier)
+                                         return open (identifier);
+
+                                 return nullptr;
+                             })
+{
+}
+
+std::unique_ptr<MidiDeviceLayer::OutputDevice> ForwardingDeviceLayer::openOutputDevice (const juce::String& identifier)
+{
+    return openOutput (identifier);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "transport/MidiDeviceLayer.h"
+
+#include <functional>
+
+/**
+    A device layer whose outputs the test supplies: the list comes from one function and
+    each output is opened by another, so a test can put any output device behind the real
+    MIDI transport. It has no inputs.
+*/
+class ForwardingDeviceLayer final : public MidiDeviceLayer
+{
+public:
+    using ListOutputs = std::function<juce::Array<juce::MidiDeviceInfo>()>;
+    using OpenOutput = std::function<std::unique_ptr<OutputDevice> (const juce::String& identifier)>;
+
+    ForwardingDeviceLayer (ListOutputs listOutputs, OpenOutput openOutput);
+
+    /** A fixed list of outputs; opening any other identifier fails. */
+    ForwardingDeviceLayer (juce::Array<juce::MidiDeviceInfo> outputs, OpenOutput openOutput);
+
+    juce::Array<juce::MidiDeviceInfo> getOutputDevices() override { return listOutputs(); }
+    juce::Array<juce::MidiDeviceInfo> getInputDevices() override { return {}; }
+    std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override;
+    std::unique_ptr<InputDevice> openInputDevice (const juce::String&, juce::MidiInputCallback*) override { return nullptr; }
+
+private:
+    ListOutputs listOutputs;
+    OpenOutput openOutput;
+};

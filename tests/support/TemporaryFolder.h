@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    A new, empty folder in the system's temporary folder, deleted with everything in it when
+    this goes. The name starts with the given prefix and ends in a fresh identifier, so that
+    tests running side by side never share one.
+*/
+class TemporaryFolder final
+{
+public:
+    explicit TemporaryFolder (const juce::String& prefix = "firmflow");
+    ~TemporaryFolder();
+
+    const juce::File& getFolder() const noexcept { return folder; }
+    juce::File getChildFile (const juce::String& name) const { return folder.getChildFile (name); }
+
+    /** False when the folder could not be made. */
+    bool exists() const { return folder.isDirectory(); }
+
+private:
+    juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
+};
