@@ -1,6 +1,7 @@
 #include "app/ContentComp.h"
 #include "app/MessageBoxSeam.h"
 #include "app/ZarnHelpWindowContentComp.h"
+#include "lookandfeel/ColourScheme.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/MessageLoop.h"
 #include "transport/InterfaceBaseClass.h"
@@ -277,7 +278,7 @@ TEST_F (ContentCompTest, APedalLostMidUpdateShowsTheFailureKeepsTheBarAndDropsTh
     ASSERT_TRUE (pumpMessagesUntil ([&] { return selector->getText() == "(Disconnected)"; }, 2000));
     pumpMessages (300);
     EXPECT_FALSE (panel->getUpdateButton()->isEnabled());
-    EXPECT_EQ (updateButtonColour(), juce::Colour (ContentComp::disabledButtonArgb));
+    EXPECT_EQ (updateButtonColour(), ColourScheme::updateButtonDisconnected);
     EXPECT_TRUE (panel->getTransport()->isEnabled());
     EXPECT_GT (panel->getShownProgress(), 0.0);
     EXPECT_LT (panel->getShownProgress(), 0.02);
@@ -291,7 +292,7 @@ TEST_F (ContentCompTest, APedalLostMidUpdateShowsTheFailureKeepsTheBarAndDropsTh
     ASSERT_TRUE (pumpMessagesUntil ([&] { return selector->getNumItems() == 2; }, 2500));
     choosePedal();
     ASSERT_TRUE (panel->getUpdateButton()->isEnabled());
-    EXPECT_EQ (updateButtonColour(), juce::Colour (ContentComp::enabledButtonArgb));
+    EXPECT_EQ (updateButtonColour(), ColourScheme::updateButtonConnected);
 
     panel->buttonClicked (panel->getUpdateButton());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return status() == "Update progress: Uploading firmware"; }, 2000)) << status();
