@@ -1,6 +1,7 @@
 #include "app/MessageBoxSeam.h"
 #include "app/window/ContentComp.h"
 #include "app/window/ZarnHelpWindowContentComp.h"
+#include "lookandfeel/ColourScheme.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/MessageLoop.h"
 #include "transport/InterfaceBaseClass.h"
@@ -279,7 +280,7 @@ TEST_F (ContentCompTest, APedalLostMidUpdateShowsTheFailureKeepsTheBarAndDropsTh
     ASSERT_TRUE (pumpMessagesUntil ([&] { return selector->getText() == "(Disconnected)"; }, 2000));
     pumpMessages (300);
     EXPECT_FALSE (panel->getUpdateButton()->isEnabled());
-    EXPECT_EQ (updateButtonColour(), juce::Colour (ContentComp::disabledButtonArgb));
+    EXPECT_EQ (updateButtonColour(), ColourScheme::updateButtonDisconnected);
     EXPECT_TRUE (panel->getTransport()->isEnabled());
     EXPECT_GT (panel->getShownProgress(), 0.0);
     EXPECT_LT (panel->getShownProgress(), 0.02);
@@ -293,7 +294,7 @@ TEST_F (ContentCompTest, APedalLostMidUpdateShowsTheFailureKeepsTheBarAndDropsTh
     ASSERT_TRUE (pumpMessagesUntil ([&] { return selector->getNumItems() == 2; }, 2500));
     choosePedal();
     ASSERT_TRUE (panel->getUpdateButton()->isEnabled());
-    EXPECT_EQ (updateButtonColour(), juce::Colour (ContentComp::enabledButtonArgb));
+    EXPECT_EQ (updateButtonColour(), ColourScheme::updateButtonConnected);
 
     panel->buttonClicked (panel->getUpdateButton());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return status() == "Update progress: Uploading firmware"; }, 2000)) << status();

@@ -1,4 +1,5 @@
 #include "app/window/WineRepaintWorkaround.h"
+#include "lookandfeel/ColourScheme.h"
 #include "support/UpdaterWindow.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +70,9 @@ TEST (RobustnessPorts, ChoosingDisconnectedAndThePortAgainAndAgainLeavesNoDevice
         const auto* button = panel->getUpdateButton();
         ASSERT_EQ (button->isEnabled(), connected);
         ASSERT_EQ (button->findColour (juce::TextButton::buttonColourId).getARGB(),
-                   connected ? ContentComp::enabledButtonArgb : ContentComp::disabledButtonArgb);
+                   (connected ? ColourScheme::updateButtonConnected : ColourScheme::updateButtonDisconnected).getARGB());
         ASSERT_EQ (button->findColour (juce::TextButton::buttonOnColourId).getARGB(),
-                   connected ? ContentComp::enabledButtonArgb : ContentComp::disabledButtonArgb);
+                   (connected ? ColourScheme::updateButtonConnected : ColourScheme::updateButtonDisconnected).getARGB());
         ASSERT_TRUE (transport.isEnabled()); // idle: nothing may lock the port choice
     }
 

@@ -1,6 +1,6 @@
 #include "GlassWindowButton.h"
 
-#include "TemplateLookAndFeel.h"
+#include "GlassShapePainter.h"
 
 GlassWindowButton::GlassWindowButton (const juce::String& name,
                                       const juce::Colour& sphereColour,
@@ -58,7 +58,7 @@ void GlassWindowButton::paintButton (juce::Graphics& g, bool isMouseOverButton, 
     y += 2.0f;
     diameter -= 4.0f;
 
-    TemplateLookAndFeel::drawGlassSphere (g, x, y, diameter, colour.withAlpha (alpha), 1.0f);
+    GlassShapePainter::drawGlassSphere (g, x, y, diameter, colour.withAlpha (alpha), 1.0f);
 
     const auto& shape = getToggleState() ? toggledShape : normalShape;
 

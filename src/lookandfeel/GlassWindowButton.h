@@ -5,7 +5,7 @@
 /**
     A document window's title-bar button: a glass sphere in the button's colour on a grey
     backing disc, with a small black symbol. The maximise button shows its toggled symbol
-    while the window is full screen. Made by TemplateLookAndFeel::createDocumentWindowButton.
+    while the window is full screen. Made by GlassTitleBarPainter::createDocumentWindowButton.
 */
 class GlassWindowButton final : public juce::Button
 {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "GlassTitleBarPainter.h"
+#include "GlassWidgetPainter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    The program's look-and-feel: a white and translucent-grey colour scheme, widgets drawn
-    as glossy glass shapes, and document windows with a shaded title bar and glass buttons.
+    The program's look-and-feel: a white and translucent-grey colour scheme (ColourScheme),
+    widgets drawn as glossy glass shapes, and document windows with a shaded title bar and
+    glass buttons. The drawing is done by its parts: GlassShapePainter (the shapes),
+    GlassWidgetPainter (the widgets) and GlassTitleBarPainter (title bars and their buttons).
 
     The updater panel owns one, makes it the toolkit's default with
     juce::LookAndFeel::setDefaultLookAndFeel and hands it back (nullptr) before deleting it.
@@ -13,7 +18,7 @@
     carries it as a colour of ours and the title bar shades from it down to the window's
     background colour:
 
-        window.setColour (TemplateLookAndFeel::titleBarColourId, juce::Colour (0xff3273a1));
+        window.setColour (TemplateLookAndFeel::titleBarColourId, ColourScheme::titleBar);
 
     A window that sets nothing gets the default registered here (the same blue).
 
@@ -28,21 +33,21 @@ public:
     enum ColourIds
     {
         /** The colour at the top of a document window's title bar. */
-        titleBarColourId = 0x2f0a001,
+        titleBarColourId = GlassTitleBarPainter::titleBarColourId,
 
         /** The ring inside a button that has the keyboard focus. */
-        focusMarkColourId = 0x2f0a002
+        focusMarkColourId = GlassWidgetPainter::focusMarkColourId
     };
 
     /** The focus ring: this far inside the button's edge, this thick. */
-    static constexpr float focusMarkInset = 3.5f;
-    static constexpr float focusMarkThickness = 1.5f;
+    static constexpr float focusMarkInset = GlassWidgetPainter::focusMarkInset;
+    static constexpr float focusMarkThickness = GlassWidgetPainter::focusMarkThickness;
 
     TemplateLookAndFeel();
     ~TemplateLookAndFeel() override;
 
     //==============================================================================
-    // Glass shapes. They keep no state and leave the context's fill as they set it last.
+    // Glass shapes (GlassShapePainter's). They keep no state and leave the context's fill as they set it last.
 
     /** A glossy oblong (text buttons, the combo box's button, the progress fill); a flat side has square corners. */
     static void drawGlassLozenge (juce::Graphics&,
@@ -205,9 +210,9 @@ public:
                                         bool positionTitleBarButtonsOnLeft) override;
 
 private:
-    const juce::Colour minimiseButtonColour { 0xffeff2f3 };
-    const juce::Colour maximiseButtonColour { 0xff9299a5 };
-    const juce::Colour closeButtonColour { 0xff3273a1 };
+    // Both read this object's colours when they draw; they keep a reference to it.
+    const GlassWidgetPainter widgetPainter { *this };
+    const GlassTitleBarPainter titleBarPainter { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateLookAndFeel)
 };

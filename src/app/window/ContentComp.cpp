@@ -7,6 +7,7 @@
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
+#include "lookandfeel/ColourScheme.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/MidiInterfaceClass.h"
 #include "transport/SimulatedPedal.h"
@@ -80,7 +81,7 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine)
     // A failure's words are longer than the status line: they show whole below the bar too.
     failureLabel = new juce::Label();
     failureLabel->setJustificationType (juce::Justification::topLeft);
-    failureLabel->setColour (juce::Label::textColourId, juce::Colour (failureTextArgb));
+    failureLabel->setColour (juce::Label::textColourId, ColourScheme::failureText);
     addAndMakeVisible (failureLabel);
 
     // With the simulated pedal on offer, its verdict on each upload shows below the bar.
@@ -331,7 +332,7 @@ void ContentComp::handleAsyncUpdate()
 void ContentComp::setUpdateButtonState()
 {
     const auto connected = transport->IsConnected();
-    const auto colour = juce::Colour (connected ? enabledButtonArgb : disabledButtonArgb);
+    const auto colour = connected ? ColourScheme::updateButtonConnected : ColourScheme::updateButtonDisconnected;
 
     updateButton->setEnabled (connected);
     updateButton->setColour (juce::TextButton::buttonColourId, colour);

@@ -55,10 +55,6 @@ public:
     /** The upload protocol; the main window stops its thread when it closes. */
     ProtocolBaseClass* protocol = nullptr;
 
-    static constexpr juce::uint32 enabledButtonArgb = 0xff7ebf7e;  // green, brighter by 0.99
-    static constexpr juce::uint32 disabledButtonArgb = 0xffff7e7e; // red, brighter by 0.99
-    static constexpr juce::uint32 failureTextArgb = 0xffa01010;   // dark red: calm, but not to be missed
-
     /** The panel's widgets, for tests and screenshots. */
     juce::TextButton* getUpdateButton() const noexcept { return updateButton; }
     juce::TextButton* getHelpButton() const noexcept { return helpButton; }

@@ -1,12 +1,13 @@
 #include "HelpWindowbaseClass.h"
 
+#include "lookandfeel/ColourScheme.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
 
 HelpWindowbaseClass::HelpWindowbaseClass()
-    : juce::DocumentWindow ("Help", juce::Colour (backgroundArgb), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow ("Help", ColourScheme::windowBackground, juce::DocumentWindow::allButtons, true)
 {
     // The toolkit's window has no title-bar colour of its own; the look-and-feel reads it from here.
-    setColour (TemplateLookAndFeel::titleBarColourId, juce::Colour (titleBarArgb));
+    setColour (TemplateLookAndFeel::titleBarColourId, ColourScheme::titleBar);
     setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, true); // on the left, as the title bar is drawn
 }
 

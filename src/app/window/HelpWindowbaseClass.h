@@ -21,9 +21,6 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void visibilityChanged() override;
 
-    static constexpr juce::uint32 backgroundArgb = 0xffeff2f3;
-    static constexpr juce::uint32 titleBarArgb = 0xff3273a1;
-
 private:
     /** Gives the focus back to the widget the help was opened from, again every step for a while. */
     void giveFocusBack (juce::Component::SafePointer<juce::Component> target, int triesLeft);

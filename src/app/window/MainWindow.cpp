@@ -1,15 +1,15 @@
 #include "MainWindow.h"
 
 #include "ContentComp.h"
-#include "HelpWindowbaseClass.h"
 #include "app/MessageBoxSeam.h"
 #include "firmware/FirmwareBaseClass.h"
+#include "lookandfeel/ColourScheme.h"
 #include "protocol/ProtocolBaseClass.h"
 
 MainWindow::MainWindow (juce::String commandLine)
-    : juce::DocumentWindow (juce::String(), juce::Colour (HelpWindowbaseClass::backgroundArgb), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow (juce::String(), ColourScheme::windowBackground, juce::DocumentWindow::allButtons, true)
 {
-    setColour (TemplateLookAndFeel::titleBarColourId, juce::Colour (HelpWindowbaseClass::titleBarArgb));
+    setColour (TemplateLookAndFeel::titleBarColourId, ColourScheme::titleBar);
     setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, true); // on the left, as the title bar is drawn
 
     contentComp = new ContentComp (this, commandLine);

@@ -3,7 +3,7 @@
 // Focused widgets, active title bars and the open drop-down list need a display (run it
 // under xvfb-run); without one they are left out and the picture says so.
 
-#include "lookandfeel/GlassWindowButton.h"
+#include "lookandfeel/ColourScheme.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,9 +17,6 @@
 
 namespace
 {
-const juce::Colour windowBackground { 0xffeff2f3 };
-const juce::Colour titleBarBlue { 0xff3273a1 };
-
 // A bare X server lacks window-manager atoms; without a handler the first X error ends the
 // program, and the toolkit installs its own only inside a JUCEApplication. The toolkit loads
 // libX11 itself, so reach the same library the same way.
@@ -68,9 +65,9 @@ class GalleryWindow final : public juce::DocumentWindow
 {
 public:
     GalleryWindow (const juce::String& title, bool buttonsOnLeft)
-        : juce::DocumentWindow (title, windowBackground, juce::DocumentWindow::allButtons, false)
+        : juce::DocumentWindow (title, ColourScheme::windowBackground, juce::DocumentWindow::allButtons, false)
     {
-        setColour (TemplateLookAndFeel::titleBarColourId, titleBarBlue);
+        setColour (TemplateLookAndFeel::titleBarColourId, ColourScheme::titleBar);
         setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, buttonsOnLeft);
         setSize (440, 58);
     }
@@ -85,15 +82,15 @@ public:
     Canvas (int w, int h)
         : image (juce::Image::ARGB, w, h, true), g (image)
     {
-        g.fillAll (windowBackground);
+        g.fillAll (ColourScheme::windowBackground);
     }
 
     void heading (int y, const juce::String& text)
     {
-        g.setColour (titleBarBlue);
+        g.setColour (ColourScheme::titleBar);
         g.setFont (juce::Font (15.0f, juce::Font::bold));
         g.drawText (text, 12, y, image.getWidth() - 24, 18, juce::Justification::centredLeft);
-        g.setColour (titleBarBlue.withAlpha (0.25f));
+        g.setColour (ColourScheme::titleBar.withAlpha (0.25f));
         g.fillRect (12, y + 19, image.getWidth() - 24, 1);
     }
 
@@ -216,6 +213,16 @@ void drawTitleBars (Canvas& canvas, int top, bool display)
     }
 }
 
+/** A title-bar button at its size in the program, drawn three times as large. */
+void drawWindowButton (Canvas& canvas, juce::Button& button, int x, int y)
+{
+    button.setSize (23, 26);
+    canvas.draw (
+        { x, y, 23, 26 }, [&button] (juce::Graphics& g)
+        { button.paintEntireComponent (g, false); },
+        3.0f);
+}
+
 void drawWindowButtons (Canvas& canvas, TemplateLookAndFeel& lf, int top)
 {
     canvas.heading (top, "Window buttons, three times their size: idle, hovered, pressed, disabled; maximise toggled (full screen)");
@@ -249,13 +256,9 @@ void drawWindowButtons (Canvas& canvas, TemplateLookAndFeel& lf, int top)
         for (const auto& state : states)
         {
             const std::unique_ptr<juce::Button> button (lf.createDocumentWindowButton (type.type));
-            button->setSize (23, 26);
             button->setEnabled (state.enabled);
             button->setState (state.state);
-            canvas.draw (
-                { x, y, 23, 26 }, [&button] (juce::Graphics& g)
-                { button->paintEntireComponent (g, false); },
-                3.0f);
+            drawWindowButton (canvas, *button, x, y);
             x += 72;
         }
 
@@ -263,13 +266,28 @@ void drawWindowButtons (Canvas& canvas, TemplateLookAndFeel& lf, int top)
     }
 
     const std::unique_ptr<juce::Button> maximise (lf.createDocumentWindowButton (juce::DocumentWindow::maximiseButton));
-    maximise->setSize (23, 26);
     maximise->setToggleState (true, juce::dontSendNotification);
     canvas.label (x, y - 16, "toggled");
-    canvas.draw (
-        { x, y, 23, 26 }, [&maximise] (juce::Graphics& g)
-        { maximise->paintEntireComponent (g, false); },
-        3.0f);
+    drawWindowButton (canvas, *maximise, x, y);
+}
+
+/** A text button with the keyboard focus, where there is a display to hold it. */
+void drawFocusedButton (Canvas& canvas, ScreenHost* screen, juce::TextButton& button, int x, int y, const juce::String& name)
+{
+    button.setSize (94, 30);
+    canvas.label (x, y - 16, name);
+
+    if (screen != nullptr)
+    {
+        screen->add (button);
+        screen->focus (button);
+    }
+    else
+    {
+        canvas.note (x, y + 32, "(needs a display)");
+    }
+
+    canvas.component (button, x, y);
 }
 
 void drawTextButtons (Canvas& canvas, int top, ScreenHost* screen)
@@ -302,20 +320,7 @@ void drawTextButtons (Canvas& canvas, int top, ScreenHost* screen)
 
     {
         juce::TextButton button ("help");
-        button.setSize (94, 30);
-        canvas.label (x, y - 16, "focused");
-
-        if (screen != nullptr)
-        {
-            screen->add (button);
-            screen->focus (button);
-        }
-        else
-        {
-            canvas.note (x, y + 32, "(needs a display)");
-        }
-
-        canvas.component (button, x, y);
+        drawFocusedButton (canvas, screen, button, x, y, "focused");
         x += 114;
     }
 
@@ -331,22 +336,9 @@ void drawTextButtons (Canvas& canvas, int top, ScreenHost* screen)
 
     {
         juce::TextButton update ("update");
-        update.setSize (94, 30);
         update.setConnectedEdges (juce::Button::ConnectedOnLeft);
         update.setColour (juce::TextButton::buttonColourId, juce::Colours::green);
-        canvas.label (x, y - 16, "update, focused");
-
-        if (screen != nullptr)
-        {
-            screen->add (update);
-            screen->focus (update);
-        }
-        else
-        {
-            canvas.note (x, y + 32, "(needs a display)");
-        }
-
-        canvas.component (update, x, y);
+        drawFocusedButton (canvas, screen, update, x, y, "update, focused");
         x += 114;
     }
 
