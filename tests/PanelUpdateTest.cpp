@@ -1,4 +1,5 @@
 #include "firmware/SysexImageWalk.h"
+#include "lookandfeel/ColourScheme.h"
 #include "support/MessageLoop.h"
 #include "support/UpdaterWindow.h"
 
@@ -128,7 +129,7 @@ TEST_F (PanelUpdate, ADamagedImageIsToldSendsNothingAndLeavesUpdateReadyForAnoth
     EXPECT_EQ (updater.verdict().messages, 0);
     EXPECT_DOUBLE_EQ (updater.panel->getShownProgress(), 0.0);
     EXPECT_TRUE (updater.panel->getUpdateButton()->isEnabled());
-    EXPECT_EQ (updater.panel->getUpdateButton()->findColour (juce::TextButton::buttonColourId), juce::Colour (ContentComp::enabledButtonArgb));
+    EXPECT_EQ (updater.panel->getUpdateButton()->findColour (juce::TextButton::buttonColourId), ColourScheme::updateButtonConnected);
     EXPECT_TRUE (updater.panel->getTransport()->isEnabled()); // the port can be changed
     EXPECT_EQ (updater.panel->getFailureLabel()->getText(), ""); // the status line says it all
     EXPECT_TRUE (juce::Desktop::isScreenSaverEnabled()); // no longer held off
