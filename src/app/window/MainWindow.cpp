@@ -3,16 +3,22 @@
 #include "ContentComp.h"
 #include "HelpWindowbaseClass.h"
 #include "app/MessageBoxSeam.h"
+#include "app/commands/CommandLine.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "protocol/ProtocolBaseClass.h"
 
-MainWindow::MainWindow (juce::String commandLine)
+MainWindow::MainWindow (const juce::String& commandLine)
+    : MainWindow (CommandLine::parseJoined (commandLine).windowOptions())
+{
+}
+
+MainWindow::MainWindow (const WindowOptions& options)
     : juce::DocumentWindow (juce::String(), juce::Colour (HelpWindowbaseClass::backgroundArgb), juce::DocumentWindow::allButtons, true)
 {
     setColour (TemplateLookAndFeel::titleBarColourId, juce::Colour (HelpWindowbaseClass::titleBarArgb));
     setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, true); // on the left, as the title bar is drawn
 
-    contentComp = new ContentComp (this, commandLine);
+    contentComp = new ContentComp (this, options);
     setResizable (true, false);
     setContentOwned (contentComp, false);
     setName (contentComp->getFirmware()->getDescription());
