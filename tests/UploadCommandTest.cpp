@@ -95,6 +95,29 @@ TEST_F (UploadCommand, TakesThePortByItsIdentifierItsNameInAnyCaseOrAUniquePartO
     }
 }
 
+TEST_F (UploadCommand, ExportVerifyAndUploadTakePathsInAFolderNamedInAnyAlphabet)
+{
+    // "Jörg" and "ペダル" (pedal): a Latin-1 letter and letters of no Western ANSI code page.
+    const auto named = folder.getChildFile (juce::String (juce::CharPointer_UTF8 ("J\xc3\xb6rg \xe3\x83\x9a\xe3\x83\x80\xe3\x83\xab")));
+    ASSERT_TRUE (named.createDirectory());
+    const auto exported = named.getChildFile ("vibrato.syx");
+
+    const auto exportRun = runCommand ({ "export", exported.getFullPathName() });
+    ASSERT_EQ (exportRun.exitCode, 0) << exportRun.errors;
+    EXPECT_EQ (exported.getSize(), 237821);
+
+    const auto verifyRun = runCommand ({ "verify", exported.getFullPathName() });
+    EXPECT_EQ (verifyRun.exitCode, 0) << verifyRun.output << verifyRun.errors;
+    EXPECT_TRUE (verifyRun.output.startsWith (exported.getFullPathName() + ": fit to send\n")) << verifyRun.output;
+
+    const auto image = named.getChildFile ("drei Bl" + juce::String (juce::CharPointer_UTF8 ("\xc3\xb6")) + "cke.syx");
+    ASSERT_TRUE (imageFile (3).copyFileTo (image));
+    const auto uploadRun = runCommand ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", image.getFullPathName() });
+    EXPECT_EQ (uploadRun.exitCode, 0) << uploadRun.output << uploadRun.errors;
+    EXPECT_TRUE (uploadRun.output.contains ("Sending the image in " + image.getFullPathName())) << uploadRun.output;
+    EXPECT_TRUE (uploadRun.output.contains ("accepted: 3 blocks")) << uploadRun.output;
+}
+
 namespace
 {
 /** An output that, once the text has been written to it, does what a user's Ctrl-C does at that moment. */
