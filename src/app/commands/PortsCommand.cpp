@@ -1,11 +1,10 @@
 #include "PortsCommand.h"
 
 #include "CommandLine.h"
+#include "ConsoleStreams.h"
 #include "transport/JuceMidiDeviceLayer.h"
 #include "transport/MidiSystem.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
-
-#include "ConsoleStreams.h"
 
 PortsCommand::PortsCommand (bool simulateToo)
     : simulate (simulateToo)

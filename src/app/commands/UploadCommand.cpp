@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ConsoleProgress.h"
+#include "ConsoleStreams.h"
 #include "PortMatcher.h"
 #include "PortsCommand.h"
 #include "TimeLimit.h"
@@ -15,7 +16,6 @@
 #include "transport/MidiSystem.h"
 #include "transport/SimulatedPedal.h"
 
-#include "ConsoleStreams.h"
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -57,11 +57,11 @@ public:
 private:
     using Handler = void (*) (int);
 
-#ifdef SIGHUP
+   #ifdef SIGHUP
     static constexpr std::array<int, 3> signals { SIGINT, SIGTERM, SIGHUP };
-#else
+   #else
     static constexpr std::array<int, 2> signals { SIGINT, SIGTERM };
-#endif
+   #endif
     std::array<Handler, signals.size()> previous {};
 
     JUCE_DECLARE_NON_COPYABLE (InterruptCatcher)
@@ -84,10 +84,10 @@ juce::String interruptedWord()
     if (interruptSignal == SIGTERM)
         return "stopped by SIGTERM";
 
-#ifdef SIGHUP
+   #ifdef SIGHUP
     if (interruptSignal == SIGHUP)
         return "stopped by SIGHUP";
-#endif
+   #endif
 
     return "interrupted";
 }

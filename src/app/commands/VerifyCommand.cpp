@@ -2,12 +2,11 @@
 
 #include "CommandLine.h"
 #include "ConsoleProgress.h"
+#include "ConsoleStreams.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
 #include "protocol/BasicSysexProtocolClass.h"
-
-#include "ConsoleStreams.h"
 
 VerifyCommand::VerifyCommand (juce::String pathToCheck, juce::String publishedSha256)
     : path (std::move (pathToCheck))
