@@ -1,17 +1,19 @@
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/PedalSysexFormat.h"
-#include "support/ProgramRun.h"
+#include "support/CommandRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <sys/stat.h>
 
-#if ! JUCE_WINDOWS // see support/ProgramRun.h
+#if ! JUCE_WINDOWS
+    #include <sys/stat.h>
+#endif
 
 // Bad files given to verify and to upload: each is refused with exit 1 and a message that
 // names the problem; upload sends nothing (it never reaches the port), nothing crashes.
+// The commands run in this process, with string streams.
 
 namespace
 {
@@ -94,10 +96,12 @@ protected:
         }
         cases.push_back ({ "a huge file", huge, "16777217 bytes, more than the 16 MiB" });
 
+#if ! JUCE_WINDOWS // Windows' file system has no FIFOs
         // A pipe that nobody writes to would block a reader for ever.
         const auto pipe = folder.getChildFile ("pipe.syx");
         mkfifo (pipe.getFullPathName().toRawUTF8(), 0644);
         cases.push_back ({ "a pipe", pipe, "not a regular file" });
+#endif
         return cases;
     }
 
@@ -110,7 +114,7 @@ TEST_F (CommandLineBadInput, VerifyRefusesEachBadFileAndNamesTheProblem)
     for (const auto& c : badFiles())
     {
         SCOPED_TRACE (c.name);
-        const auto run = runProgram ({ "verify", c.file.getFullPathName() });
+        const auto run = runCommand ({ "verify", c.file.getFullPathName() });
 
         EXPECT_EQ (run.exitCode, 1) << run.output << run.errors;
         EXPECT_TRUE ((run.output + run.errors).contains (c.problem)) << run.output << run.errors;
@@ -123,7 +127,7 @@ TEST_F (CommandLineBadInput, UploadRefusesEachBadFileBeforeItOpensThePort)
     for (const auto& c : badFiles())
     {
         SCOPED_TRACE (c.name);
-        const auto run = runProgram ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", c.file.getFullPathName() });
+        const auto run = runCommand ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", c.file.getFullPathName() });
 
         EXPECT_EQ (run.exitCode, 1) << run.output << run.errors;
         EXPECT_TRUE (run.errors.contains (c.problem)) << run.errors;
@@ -142,7 +146,7 @@ TEST_F (CommandLineBadInput, UploadToAPortThatIsNotListedPrintsTheListAndExitsWi
     for (const auto& port : { "Simulated pedel", "99" })
     {
         SCOPED_TRACE (port);
-        const auto run = runProgram ({ "upload", "--simulate", "--port", port, "--firmware", image.getFullPathName() });
+        const auto run = runCommand ({ "upload", "--simulate", "--port", port, "--firmware", image.getFullPathName() });
 
         EXPECT_EQ (run.exitCode, 2);
         EXPECT_TRUE (run.errors.contains ("there is no output port \"" + juce::String (port) + "\"")) << run.errors;
@@ -163,7 +167,9 @@ TEST_F (CommandLineBadInput, ExportWritesNothingWhereItCannotReplaceAFile)
     } const targets[] = {
         { "a directory", folder.getFullPathName(), "a directory, not a file" },
         { "a missing folder", noFolder.getFullPathName(), "there is no folder" },
+#if ! JUCE_WINDOWS
         { "a device", "/dev/null", "not a regular file" },
+#endif
     };
 
     const auto before = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size();
@@ -171,7 +177,7 @@ TEST_F (CommandLineBadInput, ExportWritesNothingWhereItCannotReplaceAFile)
     for (const auto& c : targets)
     {
         SCOPED_TRACE (c.name);
-        const auto run = runProgram ({ "export", c.path });
+        const auto run = runCommand ({ "export", c.path });
 
         EXPECT_EQ (run.exitCode, 1);
         EXPECT_TRUE (run.errors.contains (c.problem)) << run.errors;
@@ -180,7 +186,7 @@ TEST_F (CommandLineBadInput, ExportWritesNothingWhereItCannotReplaceAFile)
 
     EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size(), before);
     EXPECT_FALSE (noFolder.getParentDirectory().exists());
+#if ! JUCE_WINDOWS
     EXPECT_TRUE (std::filesystem::is_character_file ("/dev/null"));
-}
-
 #endif
+}

@@ -1,10 +1,11 @@
+#include "firmware/PedalSysexFormat.h"
+#include "support/CommandRun.h"
 #include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#if ! JUCE_WINDOWS // see support/ProgramRun.h
-
-// The command forms run the real program without a display (RunningProgram takes it away).
+// The parser and the commands run in this process, with string streams; what only the real
+// program shows (no display, libasound's own lines) is tested on it.
 
 namespace
 {
@@ -18,7 +19,7 @@ juce::StringArray linesOf (const juce::String& text)
 
 TEST (CommandLine, HelpShowsEveryFormAndVersionTheProgramsName)
 {
-    const auto help = runProgram ({ "--help" });
+    const auto help = runCommand ({ "--help" });
     EXPECT_EQ (help.exitCode, 0);
     EXPECT_EQ (help.errors, "");
 
@@ -28,10 +29,86 @@ TEST (CommandLine, HelpShowsEveryFormAndVersionTheProgramsName)
                        "--option=value" })
         EXPECT_TRUE (help.output.contains (form)) << form;
 
-    const auto version = runProgram ({ "--version" });
+    const auto version = runCommand ({ "--version" });
     EXPECT_EQ (version.exitCode, 0);
     EXPECT_EQ (version.output, "Firmflow by Norbane 1.0\n");
     EXPECT_EQ (version.errors, "");
+}
+
+TEST (CommandLine, HelpShowsEachFormOfTheParsersTableWithItsOptions)
+{
+    const auto help = CommandLine::helpText();
+
+    for (const auto& form : CommandLine::forms())
+    {
+        SCOPED_TRACE (form.name);
+        const auto usageStart = "  firmflow" + (juce::String (form.name).isEmpty() ? juce::String() : " " + juce::String (form.name));
+        const auto usage = help.fromFirstOccurrenceOf ("\n" + usageStart + (form.file != nullptr || ! form.options.empty() ? " " : "\n"), false, false)
+                               .upToFirstOccurrenceOf ("\n", false, false);
+        EXPECT_TRUE (help.contains (usageStart)) << help;
+
+        for (const auto& option : form.options)
+            EXPECT_TRUE (usage.contains (option.name)) << usage;
+
+        EXPECT_TRUE (help.contains (juce::StringArray::fromLines (form.description)[0])) << form.description;
+    }
+}
+
+TEST (CommandLine, TheWindowsOptionsAreReadByTheSameParser)
+{
+    const struct Case
+    {
+        juce::StringArray arguments;
+        bool simulate;
+        const char* firmware;
+    } cases[] = {
+        { {}, false, "" },
+        { { "--simulate" }, true, "" },
+        { { "--firmware", "a b.syx", "--simulate" }, true, "a b.syx" },
+        { { "--firmware=a.syx" }, false, "a.syx" },
+        { { "--", "--firmware" }, false, "" }, // after --, files only, and the window takes none
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto parsed = CommandLine::parse (c.arguments);
+
+        if (c.arguments.contains ("--"))
+        {
+            EXPECT_FALSE (parsed.isWindow());
+            EXPECT_TRUE (parsed.error.contains ("unexpected argument \"--firmware\" for the window")) << parsed.error;
+            continue;
+        }
+
+        ASSERT_TRUE (parsed.isWindow()) << parsed.error;
+        EXPECT_EQ (parsed.windowOptions().simulate, c.simulate);
+        EXPECT_EQ (parsed.windowOptions().firmwarePath, juce::String (c.firmware));
+        EXPECT_EQ (runCommand (c.arguments).exitCode, -1) << "the window: no command runs";
+    }
+
+    // As the toolkit hands the window its command line: joined, a path with a space quoted.
+    const auto joined = CommandLine::parseJoined ("--simulate --firmware \"/tmp/my images/a.syx\"");
+    ASSERT_TRUE (joined.isWindow()) << joined.error;
+    EXPECT_TRUE (joined.windowOptions().simulate);
+    EXPECT_EQ (joined.windowOptions().firmwarePath, "/tmp/my images/a.syx");
+}
+
+TEST (CommandLine, WithoutADisplayTheWindowFormCanRunTheUpdateHeadlessInstead)
+{
+    const auto image = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (1), PedalSysexFormat::placeholderManufacturerId);
+    const juce::TemporaryFile file (".syx");
+    ASSERT_TRUE (file.getFile().replaceWithData (image.data(), image.size()));
+
+    std::ostringstream out, err;
+    const auto status = CommandLine::runHeadlessInstead ({ true, file.getFile().getFullPathName() }, "scripts/run", { out, err, false });
+    const auto lines = juce::StringArray::fromLines (juce::String (out.str()));
+
+    EXPECT_EQ (status, 0) << err.str();
+    EXPECT_EQ (lines[0], "scripts/run: no display here, so no window; running the update headless instead:");
+    EXPECT_EQ (lines[1], "  firmflow upload --simulate --port \"Simulated pedal\" --firmware " + file.getFile().getFullPathName());
+    EXPECT_TRUE (lines[2].startsWith ("Sending the image in " + file.getFile().getFullPathName())) << lines[2];
+    EXPECT_TRUE (juce::String (out.str()).contains ("Simulated pedal: accepted: 1 blocks")) << out.str();
 }
 
 TEST (CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint)
@@ -72,7 +149,7 @@ TEST (CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.arguments.joinIntoString (" "));
-        const auto run = runProgram (c.arguments);
+        const auto run = runCommand (c.arguments);
 
         EXPECT_EQ (run.exitCode, 2);
         EXPECT_EQ (run.output, "");
@@ -82,6 +159,35 @@ TEST (CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint)
         EXPECT_TRUE (run.errors.contains ("firmflow --help")) << run.errors;
     }
 }
+
+TEST (CommandLine, PortsListsTheSelectorsIdsNamesAndIdentifiersWithoutADisplay)
+{
+    const auto simulated = runCommand ({ "ports", "--simulate" });
+    ASSERT_EQ (simulated.exitCode, 0) << simulated.errors;
+
+    const auto lines = linesOf (simulated.output);
+    ASSERT_FALSE (lines.isEmpty());
+
+    // The pedal comes after the machine's own ports, with the next item id.
+    EXPECT_EQ (lines[lines.size() - 1], juce::String (lines.size()) + "\tSimulated pedal\tfirmflow-simulated-pedal");
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_TRUE (lines[i].startsWith (juce::String (i + 1) + "\t")) << lines[i];
+#if JUCE_WINDOWS
+        // winmm's identifier may be the name itself, which is then left out.
+        EXPECT_GE (juce::StringArray::fromTokens (lines[i], "\t", {}).size(), 2) << lines[i];
+#else
+        EXPECT_EQ (juce::StringArray::fromTokens (lines[i], "\t", {}).size(), 3) << lines[i];
+#endif
+    }
+
+    const auto real = runCommand ({ "ports" });
+    EXPECT_EQ (linesOf (real.output).size(), lines.size() - 1);
+    EXPECT_FALSE (real.output.contains ("Simulated pedal"));
+}
+
+#if ! JUCE_WINDOWS // see support/ProgramRun.h
 
 TEST (CommandLine, TheWindowFormSaysSoWhenThereIsNoDisplay)
 {
@@ -94,26 +200,22 @@ TEST (CommandLine, TheWindowFormSaysSoWhenThereIsNoDisplay)
     }
 }
 
-TEST (CommandLine, PortsListsTheSelectorsIdsNamesAndIdentifiersWithoutADisplay)
+TEST (CommandLine, WithoutADisplayTheWindowFormRunsTheUpdateHeadlessWhenScriptsRunAsks)
 {
-    const auto simulated = runProgram ({ "ports", "--simulate" });
-    ASSERT_EQ (simulated.exitCode, 0) << simulated.errors;
+    const auto image = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (1), PedalSysexFormat::placeholderManufacturerId);
+    const juce::TemporaryFile file (".syx");
+    ASSERT_TRUE (file.getFile().replaceWithData (image.data(), image.size()));
+    const auto path = file.getFile().getFullPathName();
 
-    const auto lines = linesOf (simulated.output);
-    ASSERT_FALSE (lines.isEmpty());
+    ProgramOptions options;
+    options.environment.add (juce::String (CommandLine::headlessFallbackVariable) + "=scripts/run");
+    const auto run = runProgram ({ "--firmware", path, "--simulate" }, options);
 
-    // The pedal comes after the machine's own ports, with the next item id.
-    EXPECT_EQ (lines[lines.size() - 1], juce::String (lines.size()) + "\tSimulated pedal\tfirmflow-simulated-pedal");
-
-    for (int i = 0; i < lines.size(); ++i)
-    {
-        EXPECT_TRUE (lines[i].startsWith (juce::String (i + 1) + "\t")) << lines[i];
-        EXPECT_EQ (juce::StringArray::fromTokens (lines[i], "\t", {}).size(), 3) << lines[i];
-    }
-
-    const auto real = runProgram ({ "ports" });
-    EXPECT_EQ (linesOf (real.output).size(), lines.size() - 1);
-    EXPECT_FALSE (real.output.contains ("Simulated pedal"));
+    EXPECT_EQ (run.exitCode, 0) << run.output << run.errors;
+    EXPECT_TRUE (run.output.startsWith ("scripts/run: no display here, so no window; running the update headless instead:\n"
+                                        "  firmflow upload --simulate --port \"Simulated pedal\" --firmware " + path + "\n"))
+        << run.output;
+    EXPECT_TRUE (run.output.contains ("Simulated pedal: accepted: 1 blocks")) << run.output;
 }
 
 TEST (CommandLine, WithoutAMidiSystemEachCommandSaysSoOnceInItsOwnWords)

@@ -1,10 +1,12 @@
 #include "app/MessageBoxSeam.h"
+#include "app/commands/CommandLine.h"
 #include "app/window/ContentComp.h"
 #include "app/window/MainWindow.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/PedalSysexFormat.h"
 #include "protocol/ProtocolBaseClass.h"
+#include "support/CommandRun.h"
 #include "support/MessageLoop.h"
 #include "transport/InterfaceBaseClass.h"
 #include "transport/SimulatedPedal.h"
@@ -151,5 +153,49 @@ TEST_F (CommandLineWindow, AFileThatCannotBeUsedIsExplainedAndTheBuiltInImageIsS
         EXPECT_EQ (panel->getFirmware()->getSize(), 237821);
         EXPECT_EQ (window.getName(), builtInTitle);
         EXPECT_EQ (panel->getInfoLabel()->getText(), builtInInfo);
+    }
+}
+
+TEST_F (CommandLineWindow, TheWindowAndUploadTakeOrRefuseTheSameImageFile)
+{
+    auto strayByte = shortImage();
+    strayByte.push_back (0x00);
+    auto highByte = shortImage();
+    highByte[9 + 40] = 0x80;
+
+    const struct Case
+    {
+        const char* name;
+        juce::File file;
+        bool fit;
+    } cases[] = {
+        { "a fit image", write ("fit image.syx", shortImage()), true },
+        { "a stray byte after the last message", write ("stray.syx", strayByte), false },
+        { "a byte of 0x80 inside a message", write ("high.syx", highByte), false },
+        { "an empty file", write ("empty.syx", {}), false },
+        { "a missing file", folder.getChildFile ("none.syx"), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto path = c.file.getFullPathName();
+
+        // The window, given the file on the command line as the program reads it.
+        MessageBoxSeam::startRecording();
+        const auto parsed = CommandLine::parse ({ "--simulate", "--firmware", path });
+        ASSERT_TRUE (parsed.isWindow()) << parsed.error;
+        bool windowTakesIt = false;
+        {
+            MainWindow window (parsed.windowOptions());
+            windowTakesIt = MessageBoxSeam::recorded().empty() && window.getContentComp()->getFirmware()->getSize() == (int) c.file.getSize();
+        }
+
+        const auto upload = runCommand ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", path });
+        const auto uploadTakesIt = upload.exitCode == 0;
+
+        EXPECT_EQ (windowTakesIt, c.fit);
+        EXPECT_EQ (uploadTakesIt, c.fit) << upload.output << upload.errors;
+        EXPECT_EQ (upload.errors.contains ("nothing was sent"), ! c.fit) << upload.errors;
     }
 }

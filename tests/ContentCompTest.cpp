@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         MessageBoxSeam::startRecording();
-        panel = std::make_unique<ContentComp> (nullptr, "--simulate");
+        panel = std::make_unique<ContentComp> (nullptr, WindowOptions { true, {} }); // as --simulate asks
         panel->setSize (650, 374);
         pumpMessages();
     }

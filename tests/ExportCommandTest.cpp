@@ -1,11 +1,13 @@
 #include "firmware/PedalSysexFormat.h"
+#include "support/CommandRun.h"
+#include "support/FileSha256.h"
 #include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#if ! JUCE_WINDOWS // see support/ProgramRun.h
-
-// export writes the built-in image; verify reads an image file and says what it holds.
+// export writes the built-in image; verify reads an image file and says what it holds. The
+// commands run in this process, with string streams; the pipe and the terminal that export -
+// writes to are the real program's.
 
 namespace
 {
@@ -22,19 +24,13 @@ protected:
         return bytes;
     }
 
-    /** The file's SHA-256 as coreutils computes it, apart from the toolkit's. */
-    static juce::String sha256sumOf (const juce::File& file)
-    {
-        return runTool ({ "sha256sum", file.getFullPathName() }).upToFirstOccurrenceOf (" ", false, false);
-    }
-
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("firmflow-export-" + juce::Uuid().toString());
 };
 } // namespace
 
 TEST_F (ExportCommand, WritesTheBuiltInImageByteForByteAndVerifyFindsItFit)
 {
-    const auto run = runProgram ({ "export", "built in.syx" }, { false, folder });
+    const auto run = runCommandIn (folder, { "export", "built in.syx" });
     ASSERT_EQ (run.exitCode, 0) << run.errors;
     EXPECT_TRUE (run.output.contains ("237821 bytes")) << run.output;
 
@@ -46,7 +42,7 @@ TEST_F (ExportCommand, WritesTheBuiltInImageByteForByteAndVerifyFindsItFit)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 
-    const auto verify = runProgram ({ "verify", "built in.syx" }, { false, folder });
+    const auto verify = runCommandIn (folder, { "verify", "built in.syx" });
     EXPECT_EQ (verify.exitCode, 0) << verify.output << verify.errors;
     EXPECT_EQ (verify.output,
                "built in.syx: fit to send\n"
@@ -65,12 +61,14 @@ TEST_F (ExportCommand, ReplacesAnExistingFileWholeAndKeepsALinkToIt)
     const auto target = folder.getChildFile ("image.syx");
     ASSERT_TRUE (target.replaceWithText (juce::String::repeatedString ("old ", 100000)));
     const auto link = folder.getChildFile ("link.syx");
-    ASSERT_TRUE (target.createSymbolicLink (link, true));
+
+    if (! target.createSymbolicLink (link, true))
+        GTEST_SKIP() << "no symbolic links here (Windows without the right to make them)";
 
     for (const auto& path : { target, link })
     {
         SCOPED_TRACE (path.getFileName());
-        const auto run = runProgram ({ "export", path.getFullPathName() });
+        const auto run = runCommand ({ "export", path.getFullPathName() });
         ASSERT_EQ (run.exitCode, 0) << run.errors;
 
         juce::MemoryBlock written;
@@ -87,7 +85,7 @@ TEST (VerifyCommand, ReportsWhatAFitImageHolds)
     const juce::TemporaryFile file (".syx");
     ASSERT_TRUE (file.getFile().replaceWithData (image.data(), image.size()));
 
-    const auto run = runProgram ({ "verify", file.getFile().getFullPathName() });
+    const auto run = runCommand ({ "verify", file.getFile().getFullPathName() });
     EXPECT_EQ (run.exitCode, 0) << run.errors;
     EXPECT_EQ (run.output,
                file.getFile().getFullPathName() + ": fit to send\n"
@@ -97,7 +95,7 @@ TEST (VerifyCommand, ReportsWhatAFitImageHolds)
                "  manufacturer  00 21 09\n"
                "  upload time   0:01 (653 ms of pacing)\n"
                "  sha256        "
-                   + runTool ({ "sha256sum", file.getFile().getFullPathName() }).substring (0, 64) + "\n");
+                   + sha256sumOf (file.getFile()) + "\n");
 }
 
 TEST (VerifyCommand, ListsEveryProblemWithItsMessageAndByte)
@@ -108,7 +106,7 @@ TEST (VerifyCommand, ListsEveryProblemWithItsMessageAndByte)
     const juce::TemporaryFile file (".syx");
     ASSERT_TRUE (file.getFile().replaceWithData (image.data(), image.size()));
 
-    const auto run = runProgram ({ "verify", file.getFile().getFullPathName() });
+    const auto run = runCommand ({ "verify", file.getFile().getFullPathName() });
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_EQ (run.output,
                file.getFile().getFullPathName() + ": not fit to send, 4 problems:\n"
@@ -118,7 +116,24 @@ TEST (VerifyCommand, ListsEveryProblemWithItsMessageAndByte)
                "  message 5 at byte 1806: the data blocks give the count 3, but 2 came before the closing message\n");
 }
 
-TEST_F (ExportCommand, DashWritesTheImageAloneIntoAPipeAndNeverToATerminal)
+TEST_F (ExportCommand, DashWritesTheImageAloneToTheOutputAndNeverToATerminal)
+{
+    const auto run = runCommandIn (folder, { "export", "-" });
+    EXPECT_EQ (run.exitCode, 0) << run.errors;
+    EXPECT_EQ (juce::MemoryBlock (run.rawOutput.data(), run.rawOutput.size()), builtInImage()) << "the image and nothing else";
+    EXPECT_EQ (run.errors, "");
+    EXPECT_FALSE (folder.getChildFile ("-").exists());
+
+    const auto terminal = runCommandIn (folder, { "export", "-" }, true);
+    EXPECT_EQ (terminal.exitCode, 1);
+    EXPECT_TRUE (terminal.errors.contains ("the standard output is a terminal; nothing was written")) << terminal.errors;
+    EXPECT_EQ (terminal.rawOutput, "") << "no image bytes on the terminal";
+    EXPECT_FALSE (folder.getChildFile ("-").exists());
+}
+
+#if ! JUCE_WINDOWS // see support/ProgramRun.h
+
+TEST_F (ExportCommand, DashWritesTheImageAloneIntoTheProgramsPipeAndNeverToItsTerminal)
 {
     juce::ChildProcess process; // its standard output is a pipe to this process
     ASSERT_TRUE (process.start (juce::StringArray { FIRMFLOW_BINARY, "export", "-" }, juce::ChildProcess::wantStdOut));
@@ -139,7 +154,6 @@ TEST_F (ExportCommand, DashWritesTheImageAloneIntoAPipeAndNeverToATerminal)
     ASSERT_TRUE (process.waitForProcessToFinish (10000));
     EXPECT_EQ (process.getExitCode(), 0u);
     EXPECT_EQ (received.getMemoryBlock(), builtInImage()) << "the image and nothing else";
-    EXPECT_FALSE (folder.getChildFile ("-").exists());
 
     // script(1) gives the program a terminal, as an interactive shell would.
     const auto command = juce::String (FIRMFLOW_BINARY).quoted ('\'') + " export -";
@@ -150,6 +164,8 @@ TEST_F (ExportCommand, DashWritesTheImageAloneIntoAPipeAndNeverToATerminal)
     EXPECT_LT (terminal.output().length(), 200) << "no image bytes on the terminal";
     EXPECT_FALSE (folder.getChildFile ("-").exists());
 }
+
+#endif
 
 TEST_F (ExportCommand, VerifySha256TellsThePublishedImageFromAFitImageWithOneByteChanged)
 {
@@ -182,7 +198,7 @@ TEST_F (ExportCommand, VerifySha256TellsThePublishedImageFromAFitImageWithOneByt
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto run = runProgram (c.arguments);
+        const auto run = runCommand (c.arguments);
 
         EXPECT_EQ (run.exitCode, c.exitCode) << run.output << run.errors;
         EXPECT_TRUE (run.output.contains (": fit to send\n")) << run.output;
@@ -191,5 +207,3 @@ TEST_F (ExportCommand, VerifySha256TellsThePublishedImageFromAFitImageWithOneByt
         EXPECT_EQ (run.errors.contains ("the SHA-256 differs from the one given (" + sha256 + "): this is not the published image"), c.exitCode == 1) << run.errors;
     }
 }
-
-#endif

@@ -10,7 +10,7 @@
 // A whole update through the panel, as a user runs it, in real time (about 83 s).
 TEST (PanelUploadSlow, TheButtonComesBackAtDoneBeforeUpdateCompletedAndThePedalAcceptsTheImage)
 {
-    ContentComp panel (nullptr, "--simulate");
+    ContentComp panel (nullptr, WindowOptions { true, {} }); // as --simulate asks
     panel.setSize (650, 374);
     panel.getTransport()->setOutputDevice (1); // the simulated pedal: no real ports here
     pumpMessages();

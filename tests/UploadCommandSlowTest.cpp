@@ -1,11 +1,12 @@
-#include "support/ProgramRun.h"
+#include "support/CommandRun.h"
 
 #include <gtest/gtest.h>
 
-#if ! JUCE_WINDOWS // see support/ProgramRun.h
+#include <iostream>
 
 // The whole built-in image from the command line, in real time (about 83 s): exported,
 // checked, and uploaded from the exported file to the simulated pedal, which accepts it.
+// The commands run in this process, with string streams.
 
 TEST (UploadCommandSlow, TheExportedImagePassesVerifyAndTheSimulatedPedalAcceptsItsUpload)
 {
@@ -15,15 +16,15 @@ TEST (UploadCommandSlow, TheExportedImagePassesVerifyAndTheSimulatedPedalAccepts
                                                  { folder.deleteRecursively(); } };
     const auto image = folder.getChildFile ("vibrato.syx").getFullPathName();
 
-    const auto exported = runProgram ({ "export", image });
+    const auto exported = runCommand ({ "export", image });
     ASSERT_EQ (exported.exitCode, 0) << exported.errors;
 
-    const auto verified = runProgram ({ "verify", image });
+    const auto verified = runCommand ({ "verify", image });
     ASSERT_EQ (verified.exitCode, 0) << verified.output << verified.errors;
     EXPECT_TRUE (verified.output.contains ("fit to send"));
 
     const auto started = juce::Time::getMillisecondCounter();
-    const auto upload = runProgram ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", image }, {}, 300000);
+    const auto upload = runCommand ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", image });
     const auto tookMs = juce::Time::getMillisecondCounter() - started;
     ASSERT_EQ (upload.exitCode, 0) << upload.output << upload.errors;
 
@@ -41,5 +42,3 @@ TEST (UploadCommandSlow, TheExportedImagePassesVerifyAndTheSimulatedPedalAccepts
     EXPECT_GE (tookMs, 82999u);
     std::cout << "the built-in image from the command line took " << tookMs << " ms (82999 ms of pacing)\n";
 }
-
-#endif

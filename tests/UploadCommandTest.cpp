@@ -1,12 +1,17 @@
 #include "firmware/PedalSysexFormat.h"
+#include "support/CommandRun.h"
+#include "support/FileSha256.h"
 #include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#if ! JUCE_WINDOWS // see support/ProgramRun.h
+#include <csignal>
+#include <sstream>
 
-// Whole updates from the command line to the simulated pedal, on short images: the real
-// program, the transport and the upload engine, with no display.
+// Whole updates from the command line to the simulated pedal, on short images: the parser,
+// the command, the transport and the upload engine, with no display. They run in this
+// process with string streams; what needs the real program (a terminal, a signal from
+// outside, its environment) is tested on it.
 
 namespace
 {
@@ -40,14 +45,14 @@ protected:
 
 TEST_F (UploadCommand, SendsAShortImageToTheSimulatedPedalWithALinePerTenPercent)
 {
-    const auto run = runProgram ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile (3).getFullPathName() });
+    const auto run = runCommand ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile (3).getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output << run.errors;
 
     // 9 + 3 x 599 + 9 bytes: after each message 0, 33, 66, 99 and 100 % of them have gone.
     const auto lines = nonEmptyLines (run.output);
     ASSERT_EQ (lines.size(), 10) << run.output;
     EXPECT_TRUE (lines[0].startsWith ("Sending the image in ")) << lines[0];
-    EXPECT_EQ (lines[1], "Image SHA-256 " + runTool ({ "sha256sum", imageFile (3).getFullPathName() }).substring (0, 64));
+    EXPECT_EQ (lines[1], "Image SHA-256 " + sha256sumOf (imageFile (3)));
     EXPECT_EQ (lines[2], "5 messages, 1815 bytes, about 0:01 (Ctrl-C stops after the current message)");
     EXPECT_EQ (lines[3], "Uploading firmware");
     EXPECT_EQ (lines[4], " 33 %  2/5 messages  0:01 left");
@@ -60,14 +65,13 @@ TEST_F (UploadCommand, SendsAShortImageToTheSimulatedPedalWithALinePerTenPercent
 
 TEST_F (UploadCommand, TakesThePortByTheIdThatPortsPrints)
 {
-    const auto ports = runProgram ({ "ports", "--simulate" });
+    const auto ports = runCommand ({ "ports", "--simulate" });
     const auto pedalLine = nonEmptyLines (ports.output).strings.getLast();
     ASSERT_TRUE (pedalLine.endsWith ("\tSimulated pedal\tfirmflow-simulated-pedal")) << ports.output;
 
     const auto image = imageFile (1);
-    const auto run = runProgram ({ "upload", "--port", pedalLine.upToFirstOccurrenceOf ("\t", false, false), "--simulate",
-                                   "--firmware", image.getFileName() },
-                                 { false, folder });
+    const auto run = runCommandIn (folder, { "upload", "--port", pedalLine.upToFirstOccurrenceOf ("\t", false, false), "--simulate",
+                                             "--firmware", image.getFileName() });
     EXPECT_EQ (run.exitCode, 0) << run.output << run.errors;
     EXPECT_TRUE (run.output.contains ("Update completed"));
     EXPECT_TRUE (run.output.contains ("Simulated pedal: accepted: 1 blocks"));
@@ -84,12 +88,102 @@ TEST_F (UploadCommand, TakesThePortByItsIdentifierItsNameInAnyCaseOrAUniquePartO
         auto arguments = option.startsWith ("--") ? juce::StringArray { "upload", option } : juce::StringArray { "upload", "--port", option };
         arguments.addArray ({ "--simulate", "--firmware=" + image.getFullPathName() });
 
-        const auto run = runProgram (arguments);
+        const auto run = runCommand (arguments);
         EXPECT_EQ (run.exitCode, 0) << run.output << run.errors;
         EXPECT_TRUE (run.output.contains ("to \"Simulated pedal\"")) << run.output;
         EXPECT_TRUE (run.output.contains ("Simulated pedal: accepted: 1 blocks")) << run.output;
     }
 }
+
+TEST_F (UploadCommand, ExportVerifyAndUploadTakePathsInAFolderNamedInAnyAlphabet)
+{
+    // "Jörg" and "ペダル" (pedal): a Latin-1 letter and letters of no Western ANSI code page.
+    const auto named = folder.getChildFile (juce::String (juce::CharPointer_UTF8 ("J\xc3\xb6rg \xe3\x83\x9a\xe3\x83\x80\xe3\x83\xab")));
+    ASSERT_TRUE (named.createDirectory());
+    const auto exported = named.getChildFile ("vibrato.syx");
+
+    const auto exportRun = runCommand ({ "export", exported.getFullPathName() });
+    ASSERT_EQ (exportRun.exitCode, 0) << exportRun.errors;
+    EXPECT_EQ (exported.getSize(), 237821);
+
+    const auto verifyRun = runCommand ({ "verify", exported.getFullPathName() });
+    EXPECT_EQ (verifyRun.exitCode, 0) << verifyRun.output << verifyRun.errors;
+    EXPECT_TRUE (verifyRun.output.startsWith (exported.getFullPathName() + ": fit to send\n")) << verifyRun.output;
+
+    const auto image = named.getChildFile ("drei Bl" + juce::String (juce::CharPointer_UTF8 ("\xc3\xb6")) + "cke.syx");
+    ASSERT_TRUE (imageFile (3).copyFileTo (image));
+    const auto uploadRun = runCommand ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", image.getFullPathName() });
+    EXPECT_EQ (uploadRun.exitCode, 0) << uploadRun.output << uploadRun.errors;
+    EXPECT_TRUE (uploadRun.output.contains ("Sending the image in " + image.getFullPathName())) << uploadRun.output;
+    EXPECT_TRUE (uploadRun.output.contains ("accepted: 3 blocks")) << uploadRun.output;
+}
+
+namespace
+{
+/** An output that, once the text has been written to it, does what a user's Ctrl-C does at that moment. */
+class InterruptOnText final : public std::stringbuf
+{
+public:
+    explicit InterruptOnText (std::string textToWaitFor)
+        : text (std::move (textToWaitFor)) {}
+
+    bool raised = false;
+
+protected:
+    int sync() override
+    {
+        // The upload flushes each line; the signal is noted by its own handler and looked at between messages.
+        if (! raised && str().find (text) != std::string::npos)
+        {
+            raised = true;
+            std::raise (SIGINT);
+        }
+
+        return std::stringbuf::sync();
+    }
+
+private:
+    const std::string text;
+};
+} // namespace
+
+TEST_F (UploadCommand, CtrlCAfterTheClosingMessageHasGoneOutIsACompletedUpdate)
+{
+    // The 100 % line is written as soon as the closing message has been handed over: the
+    // upload is then only waiting out the pacing after it.
+    InterruptOnText output ("5/5 messages");
+    std::ostream out (&output);
+    std::ostringstream err;
+    const auto status = CommandLine::run ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile (3).getFullPathName() },
+                                          { out, err, false });
+
+    ASSERT_TRUE (output.raised) << output.str();
+    EXPECT_EQ (status, 0) << err.str();
+    EXPECT_EQ (err.str(), "") << "no word of an interruption: every message went out";
+
+    const auto lines = nonEmptyLines (juce::String (output.str()));
+    ASSERT_GE (lines.size(), 3) << output.str();
+    EXPECT_EQ (lines[lines.size() - 3], "100 %  5/5 messages  0:00 left");
+    EXPECT_EQ (lines[lines.size() - 2], "Update completed");
+    EXPECT_TRUE (lines[lines.size() - 1].startsWith ("Simulated pedal: accepted: 3 blocks")) << lines[lines.size() - 1];
+}
+
+TEST_F (UploadCommand, CtrlCBeforeTheClosingMessageLeavesTheUpdateIncomplete)
+{
+    InterruptOnText output ("4/5 messages");
+    std::ostream out (&output);
+    std::ostringstream err;
+    const auto status = CommandLine::run ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile (3).getFullPathName() },
+                                          { out, err, false });
+
+    ASSERT_TRUE (output.raised) << output.str();
+    EXPECT_EQ (status, 130);
+    EXPECT_TRUE (juce::String (err.str()).contains ("interrupted after 4 of 5 messages. The update is incomplete: the pedal must be updated again")) << err.str();
+    EXPECT_FALSE (juce::String (output.str()).contains ("Update completed")) << output.str();
+    EXPECT_TRUE (juce::String (output.str()).contains ("Simulated pedal: incomplete: 3 blocks")) << output.str();
+}
+
+#if ! JUCE_WINDOWS // see support/ProgramRun.h
 
 TEST_F (UploadCommand, OnATerminalShowsABarWithPercentMessagesAndTimeLeft)
 {

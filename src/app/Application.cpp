@@ -5,14 +5,18 @@
 #include "app/window/WineRepaintWorkaround.h"
 #include "app/window/X11Quirks.h"
 
-Application::Application() = default;
+Application::Application (WindowOptions options)
+    : windowOptions (std::move (options))
+{
+}
+
 Application::~Application() = default;
 
-void Application::initialise (const juce::String& commandLine)
+void Application::initialise (const juce::String&)
 {
     WineRepaintWorkaround::startIfRunningUnderWine();
     X11Quirks::quietenOptionalAtomErrors();
-    mainWindow = new MainWindow (commandLine);
+    mainWindow = new MainWindow (windowOptions);
     mainWindow->centreWithSize (MainWindow::width, MainWindow::height);
     mainWindow->setVisible (true);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/window/WindowOptions.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class FixedSizeHints;
@@ -9,7 +11,7 @@ class MainWindow;
 class Application final : public juce::JUCEApplication
 {
 public:
-    Application();
+    explicit Application (WindowOptions options);
     ~Application() override;
 
     void initialise (const juce::String& commandLine) override;
@@ -23,6 +25,7 @@ public:
     MainWindow* getMainWindow() const noexcept { return mainWindow; }
 
 private:
+    const WindowOptions windowOptions; // as the program's command line asks
     MainWindow* mainWindow = nullptr;
     std::unique_ptr<FixedSizeHints> sizeHints; // of mainWindow; deleted before it
 

@@ -3,8 +3,6 @@
 #include "app/commands/ProgramArguments.h"
 #include "transport/MidiSystem.h"
 
-#include <iostream>
-
 #if JUCE_LINUX
     #include <X11/Xlib.h>
 #endif
@@ -32,19 +30,28 @@ int main (int argc, char* argv[])
     MidiSystem::routeErrorsThroughOwnHandler();
 
     ProgramArguments arguments (argc, argv);
+    const auto console = ConsoleStreams::standard();
+    const auto parsed = CommandLine::parse (arguments.withoutProgramName());
 
     // The command forms need neither a display nor the single-instance lock.
-    if (const auto status = CommandLine::run (arguments.withoutProgramName()))
+    if (const auto status = CommandLine::run (parsed, console))
         return *status;
 
     if (! canOpenDisplay())
     {
-        std::cerr << "firmflow: no display to open the updater's window on (is DISPLAY set?); "
-                     "firmflow --help shows the commands that need none\n";
+        // A script that starts the program where there may be no display can ask for the update without the window instead.
+        if (const auto caller = juce::SystemStats::getEnvironmentVariable (CommandLine::headlessFallbackVariable, {}); caller.isNotEmpty())
+            return CommandLine::runHeadlessInstead (parsed.windowOptions(), caller, console);
+
+        console.err << "firmflow: no display to open the updater's window on (is DISPLAY set?); "
+                       "firmflow --help shows the commands that need none\n";
         return 1;
     }
 
+    static WindowOptions windowOptions;
+    windowOptions = parsed.windowOptions();
+
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
-    { return new Application(); };
+    { return new Application (windowOptions); };
     return juce::JUCEApplicationBase::main (arguments.utf8Count(), arguments.utf8Values());
 }

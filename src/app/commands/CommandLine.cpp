@@ -7,30 +7,13 @@
 #include "app/MessageBoxSeam.h"
 #include "firmware/ImageFingerprint.h"
 
-#include <iostream>
-
 namespace
 {
-const char* const helpText = R"(Firmflow by Norbane 1.0: the firmware updater for the Sofrex Vibrato pedal.
+const char* const helpHeader = "Firmflow by Norbane 1.0: the firmware updater for the Sofrex Vibrato pedal.\n"
+                               "\n"
+                               "usage:\n";
 
-usage:
-  firmflow [--simulate] [--firmware FILE.syx]
-      the updater window; --simulate also offers the "Simulated pedal" port,
-      --firmware sends the image in FILE.syx instead of the built-in one
-  firmflow ports [--simulate]
-      the MIDI output ports, one a line: the id, a tab, the name, and where it
-      differs from the name a tab and the device identifier (to script against)
-  firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]
-      a whole update without a window, to the port with that id, name or
-      identifier; a name may be typed in any case, or a part of it that only
-      one port's name holds (--simulate: to "Simulated pedal", which checks
-      what it receives)
-  firmflow verify FILE.syx [--sha256 HEX]
-      checks an image file: whether it is fit to send, or what is wrong where,
-      and its SHA-256; with --sha256, also whether that is the one published
-  firmflow export FILE.syx|-
-      writes the built-in image to FILE.syx, or with - to the standard output
-  firmflow --help | --version
+const char* const helpFooter = R"(  firmflow --help | --version
 
 Every option that takes a value also takes it as --option=value.
 
@@ -42,55 +25,51 @@ not listed or a --port that matches several; 130, 143, 129 the upload was stoppe
 with Ctrl-C, SIGTERM, SIGHUP (the pedal must then be updated again).
 )";
 
-/** The options of one form and whether it takes a file argument. */
-struct Form
-{
-    juce::StringArray flags; // options without a value
-    juce::StringArray valueOptions; // options followed by a value
-    bool takesFile = false;
-};
+using Form = CommandLine::Form;
+using Option = CommandLine::Option;
+using Parsed = CommandLine::Parsed;
 
-struct Parsed
+const Form* findForm (const juce::String& name)
 {
-    juce::String command;
-    juce::StringArray flags;
-    juce::StringPairArray values;
-    juce::StringArray files;
-    juce::String error; // a usage error, in a few words
-};
+    for (const auto& form : CommandLine::forms())
+        if (name == form.name)
+            return &form;
 
-Form formOf (const juce::String& command)
-{
-    if (command.isEmpty())
-        return { { "--simulate" }, { "--firmware" }, false };
-    if (command == "ports")
-        return { { "--simulate" }, {}, false };
-    if (command == "upload")
-        return { { "--simulate" }, { "--port", "--firmware" }, false };
-    if (command == "verify")
-        return { {}, { "--sha256" }, true };
-
-    return { {}, {}, true }; // export
+    return nullptr;
 }
 
-Parsed parse (const juce::StringArray& arguments)
+const Option* findOption (const Form& form, const juce::String& name)
 {
-    static const juce::StringArray commands { "ports", "upload", "verify", "export" };
-    Parsed parsed;
-    int i = 0;
+    for (const auto& option : form.options)
+        if (name == option.name)
+            return &option;
 
-    if (! arguments.isEmpty() && ! arguments[0].startsWith ("-"))
+    return nullptr;
+}
+
+/** "firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]" */
+juce::String usageOf (const Form& form)
+{
+    juce::String usage ("firmflow");
+
+    if (*form.name != 0)
+        usage << " " << form.name;
+
+    if (form.file != nullptr)
+        usage << " " << form.file;
+
+    for (const auto& option : form.options)
     {
-        parsed.command = arguments[i++];
-
-        if (! commands.contains (parsed.command))
-        {
-            parsed.error = "unknown command \"" + parsed.command + "\"";
-            return parsed;
-        }
+        const auto text = juce::String (option.name) + (option.parameter != nullptr ? juce::String (" ") + option.parameter : juce::String());
+        usage << " " << (option.required != nullptr ? text : "[" + text + "]");
     }
 
-    const auto form = formOf (parsed.command);
+    return usage;
+}
+
+/** Reads the options and files after the form's name, from index i on. */
+void parseOptions (const juce::StringArray& arguments, int i, const Form& form, Parsed& parsed)
+{
     const auto where = parsed.command.isEmpty() ? juce::String ("the window") : "firmflow " + parsed.command;
     auto onlyFiles = false;
 
@@ -99,40 +78,41 @@ Parsed parse (const juce::StringArray& arguments)
         const auto& argument = arguments[i];
         // --option=value is the same as --option value.
         const auto joined = ! onlyFiles && argument.startsWith ("--") && argument.containsChar ('=');
-        const auto option = joined ? argument.upToFirstOccurrenceOf ("=", false, false) : argument;
+        const auto name = joined ? argument.upToFirstOccurrenceOf ("=", false, false) : argument;
+        const auto* option = onlyFiles ? nullptr : findOption (form, name);
 
         if (! onlyFiles && argument == "--")
         {
             onlyFiles = true;
         }
-        else if (! onlyFiles && form.flags.contains (option))
+        else if (option != nullptr && option->parameterCount() == 0)
         {
             if (joined)
-                parsed.error = option + " takes no value";
-            else if (parsed.flags.contains (option))
-                parsed.error = option + " is given twice";
+                parsed.error = name + " takes no value";
+            else if (parsed.flags.contains (name))
+                parsed.error = name + " is given twice";
 
-            parsed.flags.add (option);
+            parsed.flags.add (name);
         }
-        else if (! onlyFiles && form.valueOptions.contains (option))
+        else if (option != nullptr)
         {
             const auto value = joined ? argument.fromFirstOccurrenceOf ("=", false, false) : arguments[i + 1];
 
             if ((! joined && i + 1 >= arguments.size()) || value.isEmpty() || (! joined && value.startsWith ("--")))
-                parsed.error = option + " needs a value";
-            else if (parsed.values.containsKey (option))
-                parsed.error = option + " is given twice";
+                parsed.error = name + " needs a value";
+            else if (parsed.values.containsKey (name))
+                parsed.error = name + " is given twice";
             else
-                parsed.values.set (option, value);
+                parsed.values.set (name, value);
 
             if (! joined)
                 ++i;
         }
         else if (! onlyFiles && argument.startsWith ("-") && argument != "-")
         {
-            parsed.error = "unknown option " + option + " for " + where;
+            parsed.error = "unknown option " + name + " for " + where;
         }
-        else if (form.takesFile)
+        else if (form.file != nullptr)
         {
             parsed.files.add (argument);
         }
@@ -142,39 +122,138 @@ Parsed parse (const juce::StringArray& arguments)
         }
 
         if (parsed.error.isNotEmpty())
-            return parsed;
+            return;
+    }
+}
+
+/** What the form needs beyond its options' own syntax: the required ones, a valid SHA-256, one file. */
+void checkComplete (const Form& form, Parsed& parsed)
+{
+    for (const auto& option : form.options)
+    {
+        if (option.required != nullptr && ! parsed.values.containsKey (option.name))
+        {
+            parsed.error = "firmflow " + parsed.command + " needs " + option.name + " " + option.parameter + ", " + option.required;
+            return;
+        }
     }
 
-    if (parsed.command == "upload" && ! parsed.values.containsKey ("--port"))
-        parsed.error = "firmflow upload needs --port ID|NAME, one of those firmflow ports lists";
-    else if (parsed.values.containsKey ("--sha256") && ImageFingerprint::normalise (parsed.values["--sha256"]).isEmpty())
+    if (parsed.values.containsKey ("--sha256") && ImageFingerprint::normalise (parsed.values["--sha256"]).isEmpty())
         parsed.error = "--sha256 needs the image's SHA-256, 64 hex digits";
-    else if (form.takesFile && parsed.files.size() != 1)
+    else if (form.file != nullptr && parsed.files.size() != 1)
         parsed.error = "firmflow " + parsed.command + " takes one file" + (parsed.files.isEmpty() ? "" : ", not " + juce::String (parsed.files.size()));
-
-    return parsed;
 }
 } // namespace
 
-std::optional<int> CommandLine::run (const juce::StringArray& arguments)
+const std::vector<CommandLine::Form>& CommandLine::forms()
 {
+    static const std::vector<Form> table {
+        { "", nullptr, { { "--simulate", nullptr, nullptr }, { "--firmware", "FILE.syx", nullptr } }, "the updater window; --simulate also offers the \"Simulated pedal\" port,\n"
+                                                                                                      "--firmware sends the image in FILE.syx instead of the built-in one" },
+        { "ports", nullptr, { { "--simulate", nullptr, nullptr } }, "the MIDI output ports, one a line: the id, a tab, the name, and where it\n"
+                                                                    "differs from the name a tab and the device identifier (to script against)" },
+        { "upload", nullptr, { { "--port", "ID|NAME", "one of those firmflow ports lists" }, { "--firmware", "FILE.syx", nullptr }, { "--simulate", nullptr, nullptr } }, "a whole update without a window, to the port with that id, name or\n"
+                                                                                                                                                                          "identifier; a name may be typed in any case, or a part of it that only\n"
+                                                                                                                                                                          "one port's name holds (--simulate: to \"Simulated pedal\", which checks\n"
+                                                                                                                                                                          "what it receives)" },
+        { "verify", "FILE.syx", { { "--sha256", "HEX", nullptr } }, "checks an image file: whether it is fit to send, or what is wrong where,\n"
+                                                                    "and its SHA-256; with --sha256, also whether that is the one published" },
+        { "export", "FILE.syx|-", {}, "writes the built-in image to FILE.syx, or with - to the standard output" },
+    };
+
+    return table;
+}
+
+juce::String CommandLine::helpText()
+{
+    juce::String help (helpHeader);
+
+    for (const auto& form : forms())
+    {
+        help << "  " << usageOf (form) << "\n";
+
+        for (const auto& line : juce::StringArray::fromLines (form.description))
+            help << "      " << line << "\n";
+    }
+
+    return help + helpFooter;
+}
+
+WindowOptions CommandLine::Parsed::windowOptions() const
+{
+    return { flags.contains ("--simulate"), values["--firmware"] };
+}
+
+CommandLine::Parsed CommandLine::parse (const juce::StringArray& arguments)
+{
+    Parsed parsed;
+
+    // Asked anywhere, these win over everything else, mistakes included.
     if (arguments.contains ("--help") || arguments.contains ("-h"))
     {
-        std::cout << helpText << std::flush;
-        return exitOk;
+        parsed.command = "--help";
+        return parsed;
     }
 
     if (arguments.contains ("--version"))
     {
-        std::cout << versionText << std::endl;
+        parsed.command = "--version";
+        return parsed;
+    }
+
+    int i = 0;
+
+    if (! arguments.isEmpty() && ! arguments[0].startsWith ("-"))
+        parsed.command = arguments[i++];
+
+    const auto* form = findForm (parsed.command);
+
+    if (form == nullptr)
+    {
+        parsed.error = "unknown command \"" + parsed.command + "\"";
+        return parsed;
+    }
+
+    parseOptions (arguments, i, *form, parsed);
+
+    if (parsed.error.isEmpty())
+        checkComplete (*form, parsed);
+
+    return parsed;
+}
+
+CommandLine::Parsed CommandLine::parseJoined (const juce::String& commandLine)
+{
+    auto arguments = juce::StringArray::fromTokens (commandLine, true);
+
+    for (auto& argument : arguments)
+        argument = argument.unquoted();
+
+    return parse (arguments);
+}
+
+std::optional<int> CommandLine::run (const juce::StringArray& arguments, const ConsoleStreams& console)
+{
+    return run (parse (arguments), console);
+}
+
+std::optional<int> CommandLine::run (const Parsed& parsed, const ConsoleStreams& console)
+{
+    if (parsed.command == "--help")
+    {
+        console.out << helpText() << std::flush;
         return exitOk;
     }
 
-    const auto parsed = parse (arguments);
+    if (parsed.command == "--version")
+    {
+        console.out << versionText << std::endl;
+        return exitOk;
+    }
 
     if (parsed.error.isNotEmpty())
     {
-        std::cerr << "firmflow: " << parsed.error << " (firmflow --help shows the usage)" << std::endl;
+        console.err << "firmflow: " << parsed.error << " (firmflow --help shows the usage)" << std::endl;
         return exitUsage;
     }
 
@@ -187,13 +266,27 @@ std::optional<int> CommandLine::run (const juce::StringArray& arguments)
     const auto simulate = parsed.flags.contains ("--simulate");
 
     if (parsed.command == "ports")
-        return PortsCommand (simulate).run();
+        return PortsCommand (simulate).run (console);
 
     if (parsed.command == "upload")
-        return UploadCommand (parsed.values["--port"], parsed.values["--firmware"], simulate).run();
+        return UploadCommand (parsed.values["--port"], parsed.values["--firmware"], simulate).run (console);
 
     if (parsed.command == "verify")
-        return VerifyCommand (parsed.files[0], parsed.values["--sha256"]).run();
+        return VerifyCommand (parsed.files[0], parsed.values["--sha256"]).run (console);
 
-    return ExportCommand (parsed.files[0]).run();
+    return ExportCommand (parsed.files[0]).run (console);
+}
+
+int CommandLine::runHeadlessInstead (const WindowOptions& window, const juce::String& caller, const ConsoleStreams& console)
+{
+    juce::StringArray arguments { "upload", "--simulate", "--port", "Simulated pedal" };
+
+    if (window.firmwarePath.isNotEmpty())
+        arguments.addArray ({ "--firmware", window.firmwarePath });
+
+    console.out << caller << ": no display here, so no window; running the update headless instead:\n"
+                << "  firmflow upload --simulate --port \"Simulated pedal\""
+                << (window.firmwarePath.isEmpty() ? juce::String() : " --firmware " + window.firmwarePath) << std::endl;
+
+    return *run (arguments, console);
 }

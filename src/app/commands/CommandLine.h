@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ConsoleStreams.h"
+#include "app/window/WindowOptions.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <vector>
 
 /**
     The program's command line. With no arguments, or with only the window's options, the
@@ -17,7 +21,9 @@
         firmflow export FILE.syx|-
         firmflow --help | --version
 
-    Runs on the main thread before anything of the toolkit has started.
+    The forms and their options are one table (forms()), which both the parser and --help
+    read: a new option is a new row there. Runs on the main thread before anything of the
+    toolkit has started.
 */
 class CommandLine final
 {
@@ -28,11 +34,69 @@ public:
     static constexpr int exitSignalBase = 128; // + the signal's number, as shells report a program a signal ended
     static constexpr int exitInterrupted = 130; // 128 + SIGINT, as shells report Ctrl-C
 
+    /** One option of a form. */
+    struct Option
+    {
+        const char* name;
+        const char* parameter; // the value's name in the usage, as "FILE.syx"; null for an option without a value
+        const char* required; // for an option that must be given, where its value comes from (said when it is missing); null when it may be left out
+
+        int parameterCount() const noexcept { return parameter == nullptr ? 0 : 1; }
+    };
+
+    /** One form of the command line: the window (no name) or a command. */
+    struct Form
+    {
+        const char* name; // empty for the window
+        const char* file; // the file argument's name in the usage, as "FILE.syx"; null for none
+        std::vector<Option> options; // in the usage's order
+        const char* description; // --help's lines under the usage, without their indent
+    };
+
+    /** The window and every command, in --help's order. */
+    static const std::vector<Form>& forms();
+
+    /** What the arguments ask for. */
+    struct Parsed
+    {
+        juce::String command; // empty for the window; "--help" or "--version" for those
+        juce::StringArray flags; // the options without a value that were given
+        juce::StringPairArray values; // the options with a value, and their values
+        juce::StringArray files;
+        juce::String error; // a usage error, in a few words; empty when there is none
+
+        bool isWindow() const { return command.isEmpty() && error.isEmpty(); }
+        WindowOptions windowOptions() const;
+    };
+
+    /** Reads the arguments (without the program's name). */
+    static Parsed parse (const juce::StringArray& arguments);
+
+    /**
+        Reads the window's command line as the toolkit hands it over: the arguments joined
+        with spaces, those with a space in them quoted.
+    */
+    static Parsed parseJoined (const juce::String& commandLine);
+
     /**
         Runs the command form that the arguments (without the program's name) ask for and
         returns its exit status; returns nothing when they ask for the window.
     */
-    static std::optional<int> run (const juce::StringArray& arguments);
+    static std::optional<int> run (const juce::StringArray& arguments, const ConsoleStreams& console);
+    static std::optional<int> run (const Parsed& parsed, const ConsoleStreams& console);
+
+    /**
+        Where the window cannot open, the whole update without it instead, to the simulated
+        pedal with the window's image: says so first, in two lines, as `caller` (the script
+        that asked for it), then runs `firmflow upload` and returns its exit status.
+    */
+    static int runHeadlessInstead (const WindowOptions& window, const juce::String& caller, const ConsoleStreams& console);
+
+    /** The environment variable that asks the window form for runHeadlessInstead() where there is no display; its value names the caller. */
+    static constexpr const char* headlessFallbackVariable = "FIRMFLOW_NO_DISPLAY_RUNS_HEADLESS";
+
+    /** The text --help shows. */
+    static juce::String helpText();
 
     static constexpr const char* versionText = "Firmflow by Norbane 1.0";
 

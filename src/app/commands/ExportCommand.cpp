@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "firmware/FirmwareSource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -10,25 +11,28 @@
 #if JUCE_WINDOWS
     #include <fcntl.h>
     #include <io.h>
-#else
-    #include <unistd.h>
 #endif
+
+namespace
+{
+constexpr size_t writePieceBytes = 65536;
+} // namespace
 
 ExportCommand::ExportCommand (juce::String pathToWrite)
     : path (std::move (pathToWrite))
 {
 }
 
-int ExportCommand::run()
+int ExportCommand::run (const ConsoleStreams& console)
 {
     if (path == standardOutputPath)
-        return writeToStandardOutput();
+        return writeToStandardOutput (console);
 
     auto target = FirmwareSource::resolve (path);
 
-    const auto fail = [this] (const juce::String& why)
+    const auto fail = [this, &console] (const juce::String& why)
     {
-        std::cerr << "firmflow export: " << path << ": " << why << "; nothing was written" << std::endl;
+        console.err << "firmflow export: " << path << ": " << why << "; nothing was written" << std::endl;
         return CommandLine::exitFailed;
     };
 
@@ -68,40 +72,46 @@ int ExportCommand::run()
     if (! temporary.overwriteTargetFileWithTemporary())
         return fail ("the written file could not be renamed into place");
 
-    std::cout << "Wrote the built-in image, " << firmware->getDescription() << ", " << firmware->getSize()
-              << " bytes, to " << path << std::endl;
+    console.out << "Wrote the built-in image, " << firmware->getDescription() << ", " << firmware->getSize()
+                << " bytes, to " << path << std::endl;
     return CommandLine::exitOk;
 }
 
-int ExportCommand::writeToStandardOutput()
+int ExportCommand::writeToStandardOutput (const ConsoleStreams& console)
 {
-#if JUCE_WINDOWS
-    const auto isTerminal = _isatty (_fileno (stdout)) != 0;
-#else
-    const auto isTerminal = isatty (STDOUT_FILENO) != 0;
-#endif
-
     // 237,821 bytes of binary on a terminal help nobody and may leave it in a strange state.
-    if (isTerminal)
+    if (console.outIsTerminal)
     {
-        std::cerr << "firmflow export: the standard output is a terminal; nothing was written "
-                     "(send it into a file or a pipe: firmflow export - > image.syx)"
-                  << std::endl;
+        console.err << "firmflow export: the standard output is a terminal; nothing was written "
+                       "(send it into a file or a pipe: firmflow export - > image.syx)"
+                    << std::endl;
         return CommandLine::exitFailed;
     }
 
 #if JUCE_WINDOWS
-    _setmode (_fileno (stdout), _O_BINARY); // no "\r" before each "\n" byte
+    if (&console.out == &std::cout)
+        _setmode (_fileno (stdout), _O_BINARY); // no "\r" before each "\n" byte
 #endif
 
     const auto firmware = FirmwareSource::createBuiltIn();
     const auto size = (size_t) firmware->getSize();
-    const auto written = std::fwrite (firmware->getCodePtr(), 1, size, stdout);
+    size_t written = 0;
 
-    if (written != size || std::fflush (stdout) != 0)
+    // In pieces, each flushed: a failure then says how far the image got.
+    while (written < size && console.out.good())
+    {
+        const auto piece = std::min (size - written, writePieceBytes);
+        console.out.write (reinterpret_cast<const char*> (firmware->getCodePtr() + written), (std::streamsize) piece);
+        console.out.flush();
+
+        if (console.out.good())
+            written += piece;
+    }
+
+    if (written != size)
     {
         // A reader that went away early (head -c) is no fault of the image.
-        std::cerr << "firmflow export: writing to the standard output failed after " << written << " of " << size << " bytes" << std::endl;
+        console.err << "firmflow export: writing to the standard output failed after " << written << " of " << size << " bytes" << std::endl;
         return CommandLine::exitFailed;
     }
 

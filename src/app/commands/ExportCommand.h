@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConsoleStreams.h"
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -15,13 +17,13 @@ public:
     explicit ExportCommand (juce::String path);
 
     /** The exit status: 0 written, 1 when the file could not be written (and nothing was). */
-    int run();
+    int run (const ConsoleStreams& console);
 
     /** The path that means the standard output. */
     static constexpr const char* standardOutputPath = "-";
 
 private:
-    int writeToStandardOutput();
+    int writeToStandardOutput (const ConsoleStreams& console);
 
     const juce::String path;
 

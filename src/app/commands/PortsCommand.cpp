@@ -1,18 +1,17 @@
 #include "PortsCommand.h"
 
 #include "CommandLine.h"
+#include "ConsoleStreams.h"
 #include "transport/JuceMidiDeviceLayer.h"
 #include "transport/MidiSystem.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
-
-#include <iostream>
 
 PortsCommand::PortsCommand (bool simulateToo)
     : simulate (simulateToo)
 {
 }
 
-int PortsCommand::run()
+int PortsCommand::run (const ConsoleStreams& console)
 {
     const juce::ScopedJuceInitialiser_GUI toolkit;
     MidiInterfaceClass transport (true, false, devices (simulate ? std::make_shared<SimulatedPedal>() : nullptr));
@@ -20,11 +19,11 @@ int PortsCommand::run()
     const auto problem = MidiSystem::findProblem();
 
     if (problem.isNotEmpty())
-        std::cerr << "firmflow ports: " << problem << (ports.empty() ? "" : "; only the simulated pedal is listed") << std::endl;
+        console.err << "firmflow ports: " << problem << (ports.empty() ? "" : "; only the simulated pedal is listed") << std::endl;
     else if (ports.empty())
-        std::cerr << "firmflow: no MIDI output ports here (firmflow ports --simulate also lists the simulated pedal)" << std::endl;
+        console.err << "firmflow: no MIDI output ports here (firmflow ports --simulate also lists the simulated pedal)" << std::endl;
 
-    print (ports, std::cout);
+    print (ports, console.out);
     return problem.isNotEmpty() && ports.empty() ? CommandLine::exitFailed : CommandLine::exitOk;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConsoleStreams.h"
+
 #include "transport/MidiDeviceLayer.h"
 #include "transport/MidiInterfaceClass.h"
 
@@ -27,7 +29,7 @@ public:
         Prints the list. Exit status 0 when the MIDI system is there (also with no port in
         it) or a port is listed; 1 when there is no MIDI system and nothing to list.
     */
-    int run();
+    int run (const ConsoleStreams& console);
 
     using Port = MidiInterfaceClass::Port;
 

@@ -2,8 +2,10 @@
 
 #include "CommandLine.h"
 #include "ConsoleProgress.h"
+#include "ConsoleStreams.h"
 #include "PortMatcher.h"
 #include "PortsCommand.h"
+#include "TimeLimit.h"
 #include "UploadLock.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
@@ -17,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
-#include <iostream>
 
 namespace
 {
@@ -112,11 +113,11 @@ private:
 /** Runs the message loop on this thread until done() or the time-out; false on the time-out. */
 bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const TimeLimit limit (timeoutMs);
 
     while (! done())
     {
-        if (juce::Time::getMillisecondCounter() >= end)
+        if (limit.hasPassed())
             return false;
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
@@ -137,11 +138,11 @@ UploadCommand::UploadCommand (juce::String port, juce::String path, bool simulat
 {
 }
 
-int UploadCommand::run()
+int UploadCommand::run (const ConsoleStreams& console)
 {
     const juce::ScopedJuceInitialiser_GUI toolkit;
 
-    const auto firmware = loadFirmware();
+    const auto firmware = loadFirmware (console);
 
     if (firmware == nullptr)
         return CommandLine::exitFailed;
@@ -150,16 +151,16 @@ int UploadCommand::run()
 
     if (! check.isFit())
     {
-        std::cerr << "firmflow upload: " << (firmwarePath.isEmpty() ? juce::String ("the built-in image") : firmwarePath)
-                  << " is not fit to send; nothing was sent:\n";
+        console.err << "firmflow upload: " << (firmwarePath.isEmpty() ? juce::String ("the built-in image") : firmwarePath)
+                    << " is not fit to send; nothing was sent:\n";
         const auto& problems = check.getProblems();
         const auto listed = std::min (problems.size(), maxProblemsListed);
 
         for (size_t i = 0; i < listed; ++i)
-            std::cerr << "  " << problems[i].description << "\n";
+            console.err << "  " << problems[i].description << "\n";
 
         if (check.getNumProblems() > listed)
-            std::cerr << "  ... and " << check.getNumProblems() - listed << " more (firmflow verify lists more)\n";
+            console.err << "  ... and " << check.getNumProblems() - listed << " more (firmflow verify lists more)\n";
 
         return CommandLine::exitFailed;
     }
@@ -173,20 +174,20 @@ int UploadCommand::run()
 
     if (match.isAmbiguous())
     {
-        std::cerr << "firmflow upload: --port \"" << portWanted << "\" matches more than one port; "
-                  << "give its id, its full name or its identifier (id, name, identifier):" << std::endl;
-        PortsCommand::print (match.matches, std::cerr);
+        console.err << "firmflow upload: --port \"" << portWanted << "\" matches more than one port; "
+                    << "give its id, its full name or its identifier (id, name, identifier):" << std::endl;
+        PortsCommand::print (match.matches, console.err);
         return CommandLine::exitUsage;
     }
 
     if (! match.isUnique())
     {
         if (const auto problem = MidiSystem::findProblem(); problem.isNotEmpty())
-            std::cerr << "firmflow upload: " << problem << std::endl;
+            console.err << "firmflow upload: " << problem << std::endl;
 
-        std::cerr << "firmflow upload: there is no output port \"" << portWanted << "\"; "
-                  << (ports.empty() ? "there is no output port at all" : "the output ports are (id, name, identifier):") << std::endl;
-        PortsCommand::print (ports, std::cerr);
+        console.err << "firmflow upload: there is no output port \"" << portWanted << "\"; "
+                    << (ports.empty() ? "there is no output port at all" : "the output ports are (id, name, identifier):") << std::endl;
+        PortsCommand::print (ports, console.err);
         return CommandLine::exitUsage;
     }
 
@@ -197,7 +198,7 @@ int UploadCommand::run()
 
     if (! portLock.isHeld())
     {
-        std::cerr << "firmflow upload: " << UploadLock::describeBusy (port->name) << std::endl;
+        console.err << "firmflow upload: " << UploadLock::describeBusy (port->name) << std::endl;
         return CommandLine::exitFailed;
     }
 
@@ -206,23 +207,23 @@ int UploadCommand::run()
 
     if (! openPort (transport, port->itemId))
     {
-        std::cerr << "firmflow upload: the output port \"" << port->name << "\" could not be opened; nothing was sent" << std::endl;
+        console.err << "firmflow upload: the output port \"" << port->name << "\" could not be opened; nothing was sent" << std::endl;
         return CommandLine::exitFailed;
     }
 
     if (interrupted())
     {
-        std::cerr << "firmflow upload: " << interruptedWord() << " before the update began; nothing was sent" << std::endl;
+        console.err << "firmflow upload: " << interruptedWord() << " before the update began; nothing was sent" << std::endl;
         return interruptedStatus();
     }
 
-    std::cout << "Sending " << (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
-              << " to \"" << port->name << "\"" << std::endl;
-    std::cout << "Image SHA-256 " << ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()) << std::endl;
-    return stream (transport, *firmware, check, counter);
+    console.out << "Sending " << (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
+                << " to \"" << port->name << "\"" << std::endl;
+    console.out << "Image SHA-256 " << ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()) << std::endl;
+    return stream (console, transport, *firmware, check, counter);
 }
 
-std::unique_ptr<FirmwareBaseClass> UploadCommand::loadFirmware() const
+std::unique_ptr<FirmwareBaseClass> UploadCommand::loadFirmware (const ConsoleStreams& console) const
 {
     if (firmwarePath.isEmpty())
         return FirmwareSource::createBuiltIn();
@@ -231,7 +232,7 @@ std::unique_ptr<FirmwareBaseClass> UploadCommand::loadFirmware() const
     auto firmware = FirmwareSource::readFile (firmwarePath, whyNot);
 
     if (firmware == nullptr)
-        std::cerr << "firmflow upload: " << firmwarePath << ": " << whyNot << "; nothing was sent" << std::endl;
+        console.err << "firmflow upload: " << firmwarePath << ": " << whyNot << "; nothing was sent" << std::endl;
 
     return firmware;
 }
@@ -250,7 +251,7 @@ bool UploadCommand::openPort (MidiInterfaceClass& transport, int itemId) const
            && transport.IsConnected();
 }
 
-int UploadCommand::stream (MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const
+int UploadCommand::stream (const ConsoleStreams& console, MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const
 {
     std::vector<size_t> lengths;
 
@@ -258,9 +259,9 @@ int UploadCommand::stream (MidiInterfaceClass& transport, FirmwareBaseClass& fir
         lengths.push_back (message.length);
 
     const auto numMessages = (int) lengths.size();
-    ConsoleProgress progress (std::cout, ConsoleProgress::isStandardOutputATerminal(), lengths);
-    std::cout << numMessages << " messages, " << check.getNumBytes() << " bytes, about "
-              << ConsoleProgress::formatTime (progress.getTotalMs()) << " (Ctrl-C stops after the current message)" << std::endl;
+    ConsoleProgress progress (console.out, console.outIsTerminal, lengths);
+    console.out << numMessages << " messages, " << check.getNumBytes() << " bytes, about "
+                << ConsoleProgress::formatTime (progress.getTotalMs()) << " (Ctrl-C stops after the current message)" << std::endl;
 
     BasicSysexProtocolClass protocol (&transport, &firmware);
     juce::String shownText;
@@ -270,7 +271,7 @@ int UploadCommand::stream (MidiInterfaceClass& transport, FirmwareBaseClass& fir
         if (text != shownText && text.isNotEmpty())
         {
             progress.endLine();
-            std::cout << text << std::endl;
+            console.out << text << std::endl;
         }
 
         shownText = text;
@@ -300,10 +301,20 @@ int UploadCommand::stream (MidiInterfaceClass& transport, FirmwareBaseClass& fir
                       threadEndTimeoutMs);
         protocol.stopThread (threadEndTimeoutMs);
 
+        // Stopped in the wait after the closing message: every message has gone out, and
+        // the update is as complete as if the wait had run to its end.
+        if (counter.getMessagesSent() == numMessages)
+        {
+            progress.show (counter.getMessagesSent());
+            showText (BasicSysexProtocolClass::completedText);
+            progress.endLine();
+            return reportPedal (console, CommandLine::exitOk);
+        }
+
         progress.endLine();
-        std::cerr << "firmflow upload: " << interruptedWord() << " after " << counter.getMessagesSent() << " of " << numMessages << " messages. "
-                  << "The update is incomplete: the pedal must be updated again before it is used." << std::endl;
-        return reportPedal (interruptedStatus());
+        console.err << "firmflow upload: " << interruptedWord() << " after " << counter.getMessagesSent() << " of " << numMessages << " messages. "
+                    << "The update is incomplete: the pedal must be updated again before it is used." << std::endl;
+        return reportPedal (console, interruptedStatus());
     }
 
     const auto finalText = protocol.getProgressText();
@@ -313,9 +324,9 @@ int UploadCommand::stream (MidiInterfaceClass& transport, FirmwareBaseClass& fir
     if (finalText.startsWith (BasicSysexProtocolClass::failedTextStart))
     {
         progress.endLine();
-        std::cerr << "firmflow upload: update failed: the pedal was disconnected after message " << counter.getMessagesSent() << " of " << numMessages
-                  << ". The update is incomplete: reconnect the pedal in update mode and update it again before it is used." << std::endl;
-        return reportPedal (CommandLine::exitFailed);
+        console.err << "firmflow upload: update failed: the pedal was disconnected after message " << counter.getMessagesSent() << " of " << numMessages
+                    << ". The update is incomplete: reconnect the pedal in update mode and update it again before it is used." << std::endl;
+        return reportPedal (console, CommandLine::exitFailed);
     }
 
     showText (finalText);
@@ -323,24 +334,24 @@ int UploadCommand::stream (MidiInterfaceClass& transport, FirmwareBaseClass& fir
 
     if (protocol.getProgressText() != BasicSysexProtocolClass::completedText)
     {
-        std::cerr << "firmflow upload: the update did not complete (" << protocol.getProgressText() << ")" << std::endl;
-        return reportPedal (CommandLine::exitFailed);
+        console.err << "firmflow upload: the update did not complete (" << protocol.getProgressText() << ")" << std::endl;
+        return reportPedal (console, CommandLine::exitFailed);
     }
 
-    return reportPedal (CommandLine::exitOk);
+    return reportPedal (console, CommandLine::exitOk);
 }
 
-int UploadCommand::reportPedal (int status) const
+int UploadCommand::reportPedal (const ConsoleStreams& console, int status) const
 {
     if (pedal == nullptr)
         return status;
 
     const auto verdict = pedal->getVerdict();
-    std::cout << "Simulated pedal: " << verdict.describe() << std::endl;
+    console.out << "Simulated pedal: " << verdict.describe() << std::endl;
 
     if (status == CommandLine::exitOk && ! verdict.isAccepted())
     {
-        std::cerr << "firmflow upload: the simulated pedal did not accept the stream" << std::endl;
+        console.err << "firmflow upload: the simulated pedal did not accept the stream" << std::endl;
         return CommandLine::exitFailed;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConsoleStreams.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class CountingDeviceLayer;
@@ -23,13 +25,13 @@ public:
     UploadCommand (juce::String port, juce::String firmwarePath, bool simulate);
 
     /** The exit status: 0 updated, 1 failed, 2 the port is not listed, 130 interrupted. */
-    int run();
+    int run (const ConsoleStreams& console);
 
 private:
-    std::unique_ptr<FirmwareBaseClass> loadFirmware() const;
+    std::unique_ptr<FirmwareBaseClass> loadFirmware (const ConsoleStreams& console) const;
     bool openPort (MidiInterfaceClass& transport, int itemId) const;
-    int stream (MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const;
-    int reportPedal (int status) const;
+    int stream (const ConsoleStreams& console, MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const;
+    int reportPedal (const ConsoleStreams& console, int status) const;
 
     const juce::String portWanted;
     const juce::String firmwarePath;

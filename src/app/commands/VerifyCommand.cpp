@@ -2,12 +2,11 @@
 
 #include "CommandLine.h"
 #include "ConsoleProgress.h"
+#include "ConsoleStreams.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
 #include "protocol/BasicSysexProtocolClass.h"
-
-#include <iostream>
 
 VerifyCommand::VerifyCommand (juce::String pathToCheck, juce::String publishedSha256)
     : path (std::move (pathToCheck))
@@ -16,14 +15,14 @@ VerifyCommand::VerifyCommand (juce::String pathToCheck, juce::String publishedSh
     jassert (publishedSha256.isEmpty() || published.isNotEmpty());
 }
 
-int VerifyCommand::run()
+int VerifyCommand::run (const ConsoleStreams& console)
 {
     juce::String whyNot;
     const auto firmware = FirmwareSource::readFile (path, whyNot);
 
     if (firmware == nullptr)
     {
-        std::cerr << "firmflow verify: " << path << ": " << whyNot << std::endl;
+        console.err << "firmflow verify: " << path << ": " << whyNot << std::endl;
         return CommandLine::exitFailed;
     }
 
@@ -34,15 +33,15 @@ int VerifyCommand::run()
     if (! check.isFit())
     {
         const auto count = check.getNumProblems();
-        std::cout << path << ": not fit to send, " << count << (count == 1 ? " problem:" : " problems:") << "\n";
+        console.out << path << ": not fit to send, " << count << (count == 1 ? " problem:" : " problems:") << "\n";
 
         for (const auto& problem : problems)
-            std::cout << "  " << problem.description << "\n";
+            console.out << "  " << problem.description << "\n";
 
         if (count > problems.size())
-            std::cout << "  (" << count - problems.size() << " more are not listed)\n";
+            console.out << "  (" << count - problems.size() << " more are not listed)\n";
 
-        std::cout << std::flush;
+        console.out << std::flush;
         return CommandLine::exitFailed;
     }
 
@@ -52,13 +51,13 @@ int VerifyCommand::run()
         pacingMs += BasicSysexProtocolClass::pacingMs ((juce::uint32) message.length);
 
     const auto blocks = check.getNumBlocks();
-    std::cout << path << ": fit to send\n"
-              << "  messages      " << check.getMessages().size() << ": the opening message, " << blocks << " data blocks, the closing message\n"
-              << "  bytes         " << check.getNumBytes() << "\n"
-              << "  data blocks   " << blocks << ", numbered 0 to " << blocks - 1 << ", " << (juce::int64) blocks * (juce::int64) PedalSysexFormat::payloadBytesPerBlock << " payload bytes\n"
-              << "  manufacturer  " << check.getManufacturerId() << "\n"
-              << "  upload time   " << ConsoleProgress::formatTime (pacingMs) << " (" << pacingMs << " ms of pacing)\n"
-              << "  sha256        " << sha256 << std::endl;
+    console.out << path << ": fit to send\n"
+                << "  messages      " << check.getMessages().size() << ": the opening message, " << blocks << " data blocks, the closing message\n"
+                << "  bytes         " << check.getNumBytes() << "\n"
+                << "  data blocks   " << blocks << ", numbered 0 to " << blocks - 1 << ", " << (juce::int64) blocks * (juce::int64) PedalSysexFormat::payloadBytesPerBlock << " payload bytes\n"
+                << "  manufacturer  " << check.getManufacturerId() << "\n"
+                << "  upload time   " << ConsoleProgress::formatTime (pacingMs) << " (" << pacingMs << " ms of pacing)\n"
+                << "  sha256        " << sha256 << std::endl;
 
     if (published.isEmpty())
         return CommandLine::exitOk;
@@ -66,11 +65,11 @@ int VerifyCommand::run()
     if (sha256 != published)
     {
         // Fit to send, and yet not the image its maker published: one changed byte is enough.
-        std::cerr << "firmflow verify: " << path << ": the SHA-256 differs from the one given (" << published
-                  << "): this is not the published image" << std::endl;
+        console.err << "firmflow verify: " << path << ": the SHA-256 differs from the one given (" << published
+                    << "): this is not the published image" << std::endl;
         return CommandLine::exitFailed;
     }
 
-    std::cout << "  the SHA-256 is the one given: this is the published image" << std::endl;
+    console.out << "  the SHA-256 is the one given: this is the published image" << std::endl;
     return CommandLine::exitOk;
 }

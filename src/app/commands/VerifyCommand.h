@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConsoleStreams.h"
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -16,7 +18,7 @@ public:
     explicit VerifyCommand (juce::String path, juce::String publishedSha256 = {});
 
     /** The exit status: 0 when the image is fit to send (and is the published one), 1 when not or when the file cannot be read. */
-    int run();
+    int run (const ConsoleStreams& console);
 
 private:
     const juce::String path;

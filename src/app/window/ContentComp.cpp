@@ -18,19 +18,14 @@ namespace
 const juce::String progressPrefix ("Update progress: ");
 } // namespace
 
-ContentComp::ContentComp (MainWindow* owner, juce::String commandLine)
+ContentComp::ContentComp (MainWindow* owner, const WindowOptions& options)
     : ownerWindow (owner)
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     helpWindow = new ZarnHelpWindowClass();
 
-    // The toolkit joins the arguments into one text and quotes those with spaces (a path).
-    const auto arguments = juce::StringArray::fromTokens (commandLine, true);
-    const auto firmwareOption = arguments.indexOf ("--firmware");
-    const auto firmwarePath = firmwareOption >= 0 ? arguments[firmwareOption + 1].unquoted() : juce::String();
-
-    if (arguments.contains ("--simulate"))
+    if (options.simulate)
     {
         simulatedPedal = std::make_shared<SimulatedPedal>();
         transport = new MidiInterfaceClass (true, false, SimulatedPedalDeviceLayer::onToolkitMidi (simulatedPedal));
@@ -40,7 +35,7 @@ ContentComp::ContentComp (MainWindow* owner, juce::String commandLine)
         transport = new MidiInterfaceClass (true, false);
     }
 
-    firmware = createFirmware (firmwarePath);
+    firmware = createFirmware (options.firmwarePath);
 
     protocol = new BasicSysexProtocolClass (transport, firmware);
     addAndMakeVisible (transport);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WindowOptions.h"
 #include "app/commands/UploadLock.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
 #include "protocol/SourceChangeBroadcaster.h"
@@ -31,11 +32,11 @@ class ContentComp final : public juce::Component,
 {
 public:
     /**
-        The command line may hold --simulate, which also offers the simulated pedal, and
-        --firmware FILE.syx, whose image is sent instead of the built-in one when it can be
-        read and is fit to send; otherwise a box says why and the built-in image is used.
+        The options may ask for the simulated pedal too, and for an image file, which is sent
+        instead of the built-in image when it can be read and is fit to send; otherwise a box
+        says why and the built-in image is used.
     */
-    ContentComp (MainWindow* ownerWindow, juce::String commandLine);
+    ContentComp (MainWindow* ownerWindow, const WindowOptions& options);
     ~ContentComp() override;
 
     void resized() override;

@@ -2,17 +2,23 @@
 
 #include "ContentComp.h"
 #include "app/MessageBoxSeam.h"
+#include "app/commands/CommandLine.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "lookandfeel/ColourScheme.h"
 #include "protocol/ProtocolBaseClass.h"
 
-MainWindow::MainWindow (juce::String commandLine)
+MainWindow::MainWindow (const juce::String& commandLine)
+    : MainWindow (CommandLine::parseJoined (commandLine).windowOptions())
+{
+}
+
+MainWindow::MainWindow (const WindowOptions& options)
     : juce::DocumentWindow (juce::String(), ColourScheme::windowBackground, juce::DocumentWindow::allButtons, true)
 {
     setColour (TemplateLookAndFeel::titleBarColourId, ColourScheme::titleBar);
     setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, true); // on the left, as the title bar is drawn
 
-    contentComp = new ContentComp (this, commandLine);
+    contentComp = new ContentComp (this, options);
     setResizable (true, false);
     setContentOwned (contentComp, false);
     setName (contentComp->getFirmware()->getDescription());

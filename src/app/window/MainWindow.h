@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyboardControl.h"
+#include "WindowOptions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,7 +11,10 @@ class ContentComp;
 class MainWindow final : public juce::DocumentWindow
 {
 public:
-    explicit MainWindow (juce::String commandLine);
+    explicit MainWindow (const WindowOptions& options);
+
+    /** From the window's command line as the toolkit joins it, read by the program's parser. */
+    explicit MainWindow (const juce::String& commandLine);
     ~MainWindow() override = default;
 
     /**
