@@ -1,5 +1,6 @@
 #include "FirmwareFormFileClass.h"
-#include "app/MessageBoxSeam.h"
+
+#include "FirmwareNotice.h"
 
 #include <filesystem>
 
@@ -55,7 +56,6 @@ FirmwareFormFileClass::~FirmwareFormFileClass()
 
 void FirmwareFormFileClass::tellUser (const juce::String& path, const juce::String& titleEnding, const juce::String& reason)
 {
-    MessageBoxSeam::show (juce::MessageBoxIconType::NoIcon,
-                          "File " + path + " " + titleEnding,
+    FirmwareNotice::tell ("File " + path + " " + titleEnding,
                           "A firmware file was specified, but it " + reason + ".\n The application will use the build-in firmware version.");
 }

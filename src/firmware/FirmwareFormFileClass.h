@@ -8,7 +8,8 @@
     user is told that the built-in image will be used and the record stays empty (no bytes,
     size 0, empty texts): the caller then uses the built-in record.
 
-    Built on the message thread (it may show a modal message box).
+    Built on the message thread: it tells the user through FirmwareNotice, which the
+    program shows as a modal message box.
 */
 class FirmwareFormFileClass final : public FirmwareBaseClass
 {
