@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareBaseClass.h"
+#include "FirmwareImageCheck.h"
 
 /**
     A firmware image record whose bytes are read whole from a file, with no header, and
@@ -17,9 +18,14 @@ public:
     explicit FirmwareFormFileClass (juce::String path);
     ~FirmwareFormFileClass() override;
 
+    /**
+        Tells the user, as the record does when it cannot read the file, that the file at path
+        is not used for that problem and the built-in image will be: "not found" for a missing
+        file or a directory, "could not be read" for any other.
+    */
+    static void tellNotUsed (const juce::String& path, FirmwareImageCheck::FileProblem problem);
+
 private:
-    /** Tells the user that the file cannot be used and the built-in image will be. */
-    static void tellUser (const juce::String& path, const juce::String& titleEnding, const juce::String& reason);
 
     juce::MemoryBlock* fileData = nullptr; // owned; codePtr points into it
 

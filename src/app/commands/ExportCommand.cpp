@@ -1,10 +1,10 @@
 #include "ExportCommand.h"
 
 #include "CommandLine.h"
+#include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #if JUCE_WINDOWS
@@ -39,11 +39,8 @@ int ExportCommand::run()
     if (target.isDirectory())
         return fail ("a directory, not a file");
 
-    std::error_code error;
-
     // Renaming over a device or a pipe would replace it with a plain file.
-    // The path as UTF-8: a narrow path is in the ANSI code page on Windows, which loses letters.
-    if (target.exists() && ! std::filesystem::is_regular_file (std::filesystem::u8path (target.getFullPathName().toRawUTF8()), error))
+    if (target.exists() && ! FirmwareImageCheck::isRegularFile (target))
         return fail ("not a regular file");
 
     if (! target.getParentDirectory().isDirectory())

@@ -5,6 +5,7 @@
 #include "PortMatcher.h"
 #include "PortsCommand.h"
 #include "UploadLock.h"
+#include "app/ImageProblemText.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
@@ -125,7 +126,6 @@ bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-constexpr size_t maxProblemsListed = 10;
 constexpr int portOpenTimeoutMs = 5000;
 constexpr int threadEndTimeoutMs = 5000;
 } // namespace
@@ -152,15 +152,7 @@ int UploadCommand::run()
     {
         std::cerr << "firmflow upload: " << (firmwarePath.isEmpty() ? juce::String ("the built-in image") : firmwarePath)
                   << " is not fit to send; nothing was sent:\n";
-        const auto& problems = check.getProblems();
-        const auto listed = std::min (problems.size(), maxProblemsListed);
-
-        for (size_t i = 0; i < listed; ++i)
-            std::cerr << "  " << problems[i].description << "\n";
-
-        if (check.getNumProblems() > listed)
-            std::cerr << "  ... and " << check.getNumProblems() - listed << " more (firmflow verify lists more)\n";
-
+        std::cerr << ImageProblemText::forUpload (check) << std::flush;
         return CommandLine::exitFailed;
     }
 
@@ -227,13 +219,12 @@ std::unique_ptr<FirmwareBaseClass> UploadCommand::loadFirmware() const
     if (firmwarePath.isEmpty())
         return FirmwareSource::createBuiltIn();
 
-    juce::String whyNot;
-    auto firmware = FirmwareSource::readFile (firmwarePath, whyNot);
+    auto image = FirmwareSource::readImageFile (firmwarePath);
 
-    if (firmware == nullptr)
-        std::cerr << "firmflow upload: " << firmwarePath << ": " << whyNot << "; nothing was sent" << std::endl;
+    if (image.record == nullptr)
+        std::cerr << "firmflow upload: " << firmwarePath << ": " << image.whyNot << "; nothing was sent" << std::endl;
 
-    return firmware;
+    return std::move (image.record);
 }
 
 bool UploadCommand::openPort (MidiInterfaceClass& transport, int itemId) const
