@@ -4,6 +4,7 @@
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/MessageLoop.h"
 #include "transport/InterfaceBaseClass.h"
+#include "transport/MidiInterfaceClass.h"
 #include "transport/SimulatedPedal.h"
 
 #include <gtest/gtest.h>
@@ -270,7 +271,7 @@ TEST_F (ContentCompTest, APedalLostMidUpdateShowsTheFailureKeepsTheBarAndDropsTh
     juce::ComboBox* selector = nullptr;
 
     for (auto* child : panel->getTransport()->getChildren())
-        if (child->getName() == "Output Selector")
+        if (child->getName() == MidiInterfaceClass::outputSelectorName)
             selector = dynamic_cast<juce::ComboBox*> (child);
 
     ASSERT_NE (selector, nullptr);

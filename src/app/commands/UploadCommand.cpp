@@ -160,7 +160,7 @@ int UploadCommand::run()
     const auto& counter = *counting;
     MidiInterfaceClass transport (true, false, std::move (counting));
 
-    const auto ports = PortsCommand::listOutputs (transport);
+    const auto ports = transport.getOutputPorts();
     const auto match = PortMatcher::find (ports, portWanted);
 
     if (match.isAmbiguous())
