@@ -2,6 +2,7 @@
 
 #include "ExportCommand.h"
 #include "PortsCommand.h"
+#include "ProductInfo.h"
 #include "UploadCommand.h"
 #include "VerifyCommand.h"
 #include "app/MessageBoxSeam.h"
@@ -11,7 +12,8 @@
 
 namespace
 {
-const char* const helpText = R"(Firmflow by Norbane 1.0: the firmware updater for the Sofrex Vibrato pedal.
+// Follows the product's name and version.
+const char* const helpTextAfterVersion = R"(: the firmware updater for the Sofrex Vibrato pedal.
 
 usage:
   firmflow [--simulate] [--firmware FILE.syx]
@@ -156,17 +158,22 @@ Parsed parse (const juce::StringArray& arguments)
 }
 } // namespace
 
+juce::String CommandLine::versionText()
+{
+    return juce::String (ProductInfo::name) + " " + ProductInfo::version;
+}
+
 std::optional<int> CommandLine::run (const juce::StringArray& arguments)
 {
     if (arguments.contains ("--help") || arguments.contains ("-h"))
     {
-        std::cout << helpText << std::flush;
+        std::cout << versionText() << helpTextAfterVersion << std::flush;
         return exitOk;
     }
 
     if (arguments.contains ("--version"))
     {
-        std::cout << versionText << std::endl;
+        std::cout << versionText() << std::endl;
         return exitOk;
     }
 

@@ -34,7 +34,8 @@ public:
     */
     static std::optional<int> run (const juce::StringArray& arguments);
 
-    static constexpr const char* versionText = "Firmflow by Norbane 1.0";
+    /** The product's name and version, as --version prints them. */
+    static juce::String versionText();
 
 private:
     CommandLine() = delete;
