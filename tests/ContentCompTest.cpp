@@ -1,5 +1,5 @@
-#include "app/MessageBoxSeam.h"
 #include "app/window/ContentComp.h"
+#include "app/MessageBoxSeam.h"
 #include "app/window/ZarnHelpWindowContentComp.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/MessageLoop.h"

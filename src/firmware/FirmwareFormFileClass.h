@@ -26,7 +26,6 @@ public:
     static void tellNotUsed (const juce::String& path, FirmwareImageCheck::FileProblem problem);
 
 private:
-
     juce::MemoryBlock* fileData = nullptr; // owned; codePtr points into it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareFormFileClass)
