@@ -47,7 +47,7 @@ set (CPACK_PACKAGE_VENDOR Norbane)
 set (CPACK_PACKAGE_CONTACT "Norbane <support@norbane.example>")
 set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "firmware updater for the Sofrex Vibrato pedal")
 set (CPACK_DEBIAN_PACKAGE_DESCRIPTION "firmware updater for the Sofrex Vibrato pedal
- Firmflow by Norbane streams the firmware it carries to a Sofrex Vibrato pedal in
+ ${FIRMFLOW_PRODUCT_NAME} streams the firmware it carries to a Sofrex Vibrato pedal in
  update mode, connected by USB as a MIDI device, paced so that the pedal can write
  each message. It has a window and, for scripts, command forms (firmflow --help).")
 set (CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -2,8 +2,8 @@
 // named after the file, and tell the user nothing; and the walk the upload makes over
 // what it read must stay inside them.
 
-#include "app/MessageBoxSeam.h"
 #include "firmware/FirmwareFormFileClass.h"
+#include "firmware/FirmwareNotice.h"
 #include "firmware/SysexImageWalk.h"
 
 #include <cstdlib>
@@ -36,11 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     // The toolkit deletes a file that is to hold no bytes rather than writing it empty.
     check (size == 0 ? file.create().wasOk() : file.replaceWithData (data, size));
 
-    MessageBoxSeam::startRecording();
+    int notices = 0;
+    FirmwareNotice::connect ([&notices] (const juce::String&, const juce::String&)
+                             { ++notices; });
     {
         const FirmwareFormFileClass record (file.getFullPathName());
 
-        check (MessageBoxSeam::recorded().empty());
+        check (notices == 0);
         check (record.getSize() == (juce::int64) size);
         check (record.getProduct() == file.getFileNameWithoutExtension());
         check (record.getVersion().isEmpty() && record.getRevision() == 0);
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
         const SysexImageWalk walk (record.getCodePtr(), (size_t) record.getSize());
         check (walk.isWhole() || ! walk.describeProblem().isEmpty());
     }
-    MessageBoxSeam::stopRecording();
+    FirmwareNotice::connect (nullptr);
 
     file.deleteFile();
     return 0;

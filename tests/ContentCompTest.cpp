@@ -1,10 +1,11 @@
-#include "app/MessageBoxSeam.h"
 #include "app/window/ContentComp.h"
+#include "app/MessageBoxSeam.h"
 #include "app/window/ZarnHelpWindowContentComp.h"
 #include "lookandfeel/ColourScheme.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/MessageLoop.h"
 #include "transport/InterfaceBaseClass.h"
+#include "transport/MidiInterfaceClass.h"
 #include "transport/SimulatedPedal.h"
 
 #include <gtest/gtest.h>
@@ -273,7 +274,7 @@ TEST_F (ContentCompTest, APedalLostMidUpdateShowsTheFailureKeepsTheBarAndDropsTh
     juce::ComboBox* selector = nullptr;
 
     for (auto* child : panel->getTransport()->getChildren())
-        if (child->getName() == "Output Selector")
+        if (child->getName() == MidiInterfaceClass::outputSelectorName)
             selector = dynamic_cast<juce::ComboBox*> (child);
 
     ASSERT_NE (selector, nullptr);

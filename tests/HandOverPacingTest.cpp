@@ -1,7 +1,7 @@
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/BytesFirmware.h"
 #include "support/FakeMidiDeviceLayer.h"
-#include "support/ForwardingDeviceLayer.h"
+#include "support/ScriptedDeviceLayer.h"
 #include "support/MessageLoop.h"
 #include "support/RecordingTransport.h"
 #include "transport/MidiInterfaceClass.h"
@@ -114,7 +114,7 @@ TEST (HandOverKind, TheMidiTransportWaitsUntilTakenExactlyWhereItsOpenDeviceDoes
     }
     {
         const juce::Array<juce::MidiDeviceInfo> outputs { juce::MidiDeviceInfo ("Slow", "slow-0") };
-        MidiInterfaceClass transport (true, false, std::make_unique<ForwardingDeviceLayer> (outputs, [] (const juce::String&)
+        MidiInterfaceClass transport (true, false, std::make_unique<ScriptedDeviceLayer> (outputs, [] (const juce::String&)
                                                                                             { return std::make_unique<WaitingOutput>(); }));
         transport.openOutputDevice (1);
         ASSERT_TRUE (transport.IsConnected());

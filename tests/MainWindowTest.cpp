@@ -1,6 +1,6 @@
+#include "app/window/MainWindow.h"
 #include "app/MessageBoxSeam.h"
 #include "app/window/ContentComp.h"
-#include "app/window/MainWindow.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "firmware/ZarnVibratoFirmwareClass.h"
 #include "protocol/ProtocolBaseClass.h"

@@ -67,8 +67,8 @@ protected:
             transport->removeChangeListener (&listener);
     }
 
-    juce::ComboBox* outputSelector() { return dynamic_cast<juce::ComboBox*> (childNamed (*transport, "Output Selector")); }
-    juce::ComboBox* inputSelector() { return dynamic_cast<juce::ComboBox*> (childNamed (*transport, "Input Selector")); }
+    juce::ComboBox* outputSelector() { return dynamic_cast<juce::ComboBox*> (childNamed (*transport, MidiInterfaceClass::outputSelectorName)); }
+    juce::ComboBox* inputSelector() { return dynamic_cast<juce::ComboBox*> (childNamed (*transport, MidiInterfaceClass::inputSelectorName)); }
 
     /** Chooses an item as the user does: the selection changes and the notification follows on the message loop. */
     void choose (juce::ComboBox* selector, int id)

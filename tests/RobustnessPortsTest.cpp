@@ -1,6 +1,7 @@
 #include "app/window/WineRepaintWorkaround.h"
 #include "lookandfeel/ColourScheme.h"
 #include "support/UpdaterWindow.h"
+#include "transport/MidiInterfaceClass.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace
 juce::ComboBox* outputSelector (InterfaceBaseClass& transport)
 {
     for (auto* child : transport.getChildren())
-        if (auto* box = dynamic_cast<juce::ComboBox*> (child); box != nullptr && box->getName() == "Output Selector")
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child); box != nullptr && box->getName() == MidiInterfaceClass::outputSelectorName)
             return box;
 
     return nullptr;

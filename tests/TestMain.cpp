@@ -1,3 +1,4 @@
+#include "app/MessageBoxSeam.h"
 #include "app/commands/UploadLock.h"
 #include "support/MessageLoop.h"
 #include "transport/MidiSystem.h"
@@ -23,6 +24,7 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     MidiSystem::routeErrorsThroughOwnHandler();
+    MessageBoxSeam::showFirmwareNotices();
 
     // Uploads of this run (in this process and in the programs it starts) lock ports among
     // themselves only: test runs side by side on one machine never refuse each other's.

@@ -1,5 +1,5 @@
-#include "app/MessageBoxSeam.h"
 #include "app/commands/UploadLock.h"
+#include "app/MessageBoxSeam.h"
 #include "app/window/ContentComp.h"
 #include "firmware/PedalSysexFormat.h"
 #include "support/MessageLoop.h"

@@ -2,7 +2,7 @@
 #include "firmware/PedalSysexFormat.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/BytesFirmware.h"
-#include "support/ForwardingDeviceLayer.h"
+#include "support/ScriptedDeviceLayer.h"
 #include "support/MessageLoop.h"
 #include "transport/MidiInterfaceClass.h"
 
@@ -313,7 +313,7 @@ namespace
 /** The system's outputs as the scripted driver lists them, each opened as the Windows output. */
 std::unique_ptr<MidiDeviceLayer> scriptedWinmmLayer (std::shared_ptr<ScriptedCalls> calls)
 {
-    return std::make_unique<ForwardingDeviceLayer> ([calls] { return calls->listOutputs(); },
+    return std::make_unique<ScriptedDeviceLayer> ([calls] { return calls->listOutputs(); },
                                                     [calls] (const juce::String& identifier) { return WinMidiOutputDevice::open (identifier, calls); });
 }
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProductInfo.h"
 #include "app/window/WindowOptions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,8 +18,8 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
 
-    const juce::String getApplicationName() override { return "Firmflow by Norbane"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
+    const juce::String getApplicationName() override { return ProductInfo::name; }
+    const juce::String getApplicationVersion() override { return ProductInfo::version; }
     bool moreThanOneInstanceAllowed() override { return false; }
     void anotherInstanceStarted (const juce::String&) override {}
 

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "MessageBoxSeam.h"
 #include "app/commands/CommandLine.h"
 #include "app/commands/ProgramArguments.h"
 #include "transport/MidiSystem.h"
@@ -28,6 +29,9 @@ int main (int argc, char* argv[])
 {
     // Before anything can list MIDI devices: libasound would print its own lines otherwise.
     MidiSystem::routeErrorsThroughOwnHandler();
+
+    // An image file that cannot be used is told in a box, or on the error output in console mode.
+    MessageBoxSeam::showFirmwareNotices();
 
     ProgramArguments arguments (argc, argv);
     const auto console = ConsoleStreams::standard();

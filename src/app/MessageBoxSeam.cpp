@@ -1,5 +1,7 @@
 #include "MessageBoxSeam.h"
 
+#include "firmware/FirmwareNotice.h"
+
 #include <iostream>
 
 namespace
@@ -81,6 +83,12 @@ void MessageBoxSeam::stopRecording()
 void MessageBoxSeam::useConsole()
 {
     isConsole = true;
+}
+
+void MessageBoxSeam::showFirmwareNotices()
+{
+    FirmwareNotice::connect ([] (const juce::String& title, const juce::String& message)
+                             { show (juce::MessageBoxIconType::NoIcon, title, message); });
 }
 
 std::vector<MessageBoxSeam::Box> MessageBoxSeam::recorded()

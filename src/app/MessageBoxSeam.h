@@ -45,6 +45,9 @@ public:
     /** From now on boxes are written to the error output, one line each ("title: message"). */
     static void useConsole();
 
+    /** The image records' notices (a file that cannot be used) show from now on as boxes with no icon. */
+    static void showFirmwareNotices();
+
     /** The boxes shown since recording started. */
     static std::vector<Box> recorded();
 

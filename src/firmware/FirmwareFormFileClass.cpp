@@ -1,7 +1,7 @@
 #include "FirmwareFormFileClass.h"
-#include "app/MessageBoxSeam.h"
 
-#include <filesystem>
+#include "FirmwareImageCheck.h"
+#include "FirmwareNotice.h"
 
 FirmwareFormFileClass::FirmwareFormFileClass (juce::String path)
     : FirmwareBaseClass ({}, {}, 0)
@@ -9,22 +9,18 @@ FirmwareFormFileClass::FirmwareFormFileClass (juce::String path)
     // Resolving against the working directory accepts a relative path as well as an absolute one.
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
 
-    if (! file.existsAsFile())
-    {
-        tellUser (path, "not found", "could not be found");
-        return;
-    }
+    const auto status = FirmwareImageCheck::judgeFile (file);
 
-    // A pipe, socket or device also "exists as a file"; opening a pipe would block until a
-    // writer came, and none of them has a size to read, so only a regular file is read.
-    std::error_code error;
-    // The path as UTF-8: a narrow path is in the ANSI code page on Windows, which loses letters.
-    const auto isRegular = std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error);
-    const auto stream = isRegular ? file.createInputStream() : nullptr;
+    // Only a regular file is read: opening a pipe would block until a writer came, and none
+    // of the others has a size to read. A huge file is read all the same: the callers that
+    // refuse one do so before they make the record.
+    const auto canRead = status.problem == FirmwareImageCheck::FileProblem::none
+                         || status.problem == FirmwareImageCheck::FileProblem::tooLarge;
+    const auto stream = canRead ? file.createInputStream() : nullptr;
 
     if (stream == nullptr || stream->failedToOpen())
     {
-        tellUser (path, "could not be read", "could not be read");
+        tellNotUsed (path, status.problem);
         return;
     }
 
@@ -37,7 +33,7 @@ FirmwareFormFileClass::FirmwareFormFileClass (juce::String path)
     if ((juce::int64) bytesRead != fileSize)
     {
         delete data;
-        tellUser (path, "could not be read", "could not be read");
+        tellNotUsed (path, FirmwareImageCheck::FileProblem::unreadable);
         return;
     }
 
@@ -53,9 +49,14 @@ FirmwareFormFileClass::~FirmwareFormFileClass()
     fileData = nullptr;
 }
 
-void FirmwareFormFileClass::tellUser (const juce::String& path, const juce::String& titleEnding, const juce::String& reason)
+void FirmwareFormFileClass::tellNotUsed (const juce::String& path, FirmwareImageCheck::FileProblem problem)
 {
-    MessageBoxSeam::show (juce::MessageBoxIconType::NoIcon,
-                          "File " + path + " " + titleEnding,
+    // A file that is not there, to the user, is one that is not a file either.
+    const auto isMissing = problem == FirmwareImageCheck::FileProblem::missing
+                           || problem == FirmwareImageCheck::FileProblem::directory;
+    const juce::String titleEnding = isMissing ? "not found" : "could not be read";
+    const juce::String reason = isMissing ? "could not be found" : "could not be read";
+
+    FirmwareNotice::tell ("File " + path + " " + titleEnding,
                           "A firmware file was specified, but it " + reason + ".\n The application will use the build-in firmware version.");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareBaseClass.h"
+#include "FirmwareImageCheck.h"
 
 /**
     A firmware image record whose bytes are read whole from a file, with no header, and
@@ -8,7 +9,8 @@
     user is told that the built-in image will be used and the record stays empty (no bytes,
     size 0, empty texts): the caller then uses the built-in record.
 
-    Built on the message thread (it may show a modal message box).
+    Built on the message thread: it tells the user through FirmwareNotice, which the
+    program shows as a modal message box.
 */
 class FirmwareFormFileClass final : public FirmwareBaseClass
 {
@@ -16,10 +18,14 @@ public:
     explicit FirmwareFormFileClass (juce::String path);
     ~FirmwareFormFileClass() override;
 
-private:
-    /** Tells the user that the file cannot be used and the built-in image will be. */
-    static void tellUser (const juce::String& path, const juce::String& titleEnding, const juce::String& reason);
+    /**
+        Tells the user, as the record does when it cannot read the file, that the file at path
+        is not used for that problem and the built-in image will be: "not found" for a missing
+        file or a directory, "could not be read" for any other.
+    */
+    static void tellNotUsed (const juce::String& path, FirmwareImageCheck::FileProblem problem);
 
+private:
     juce::MemoryBlock* fileData = nullptr; // owned; codePtr points into it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareFormFileClass)

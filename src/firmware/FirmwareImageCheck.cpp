@@ -208,28 +208,32 @@ juce::String FirmwareImageCheck::getManufacturerId() const
     return hasOpening ? juce::String::toHexString (manufacturerId.data(), (int) manufacturerId.size()).toUpperCase() : juce::String();
 }
 
-juce::String FirmwareImageCheck::describeFileProblem (const juce::File& file)
+FirmwareImageCheck::FileStatus FirmwareImageCheck::judgeFile (const juce::File& file)
 {
     if (! file.exists())
-        return "no such file";
+        return { FileProblem::missing, "no such file" };
 
     if (file.isDirectory())
-        return "a directory, not a file";
+        return { FileProblem::directory, "a directory, not a file" };
 
-    // A pipe or a device has no size to check and may never end; only a regular file is read.
-    std::error_code error;
-
-    // The path as UTF-8: a narrow path is in the ANSI code page on Windows, which loses letters.
-    if (! std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error))
-        return "not a regular file";
+    if (! isRegularFile (file))
+        return { FileProblem::notRegular, "not a regular file" };
 
     if (file.getSize() > maxFileBytes)
-        return juce::String (file.getSize()) + " bytes, more than the 16 MiB (" + juce::String (maxFileBytes) + " bytes) an image file may have";
+        return { FileProblem::tooLarge, juce::String (file.getSize()) + " bytes, more than the 16 MiB (" + juce::String (maxFileBytes) + " bytes) an image file may have" };
 
     juce::FileInputStream stream (file);
 
     if (stream.failedToOpen())
-        return "cannot be read (" + stream.getStatus().getErrorMessage() + ")";
+        return { FileProblem::unreadable, "cannot be read (" + stream.getStatus().getErrorMessage() + ")" };
 
-    return {};
+    return { FileProblem::none, {} };
+}
+
+bool FirmwareImageCheck::isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+
+    // The path as UTF-8: a narrow path is in the ANSI code page on Windows, which loses letters.
+    return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error);
 }

@@ -56,12 +56,38 @@ public:
     /** The largest image file that is read at all; a firmware image is a few hundred kilobytes. */
     static constexpr juce::int64 maxFileBytes = juce::int64 { 16 } * 1024 * 1024;
 
+    /** What keeps a file from being read as an image. */
+    enum class FileProblem
+    {
+        none,
+        missing,
+        directory,
+        notRegular, // a pipe, a socket, a device
+        tooLarge, // more than maxFileBytes
+        unreadable
+    };
+
+    struct FileStatus
+    {
+        FileProblem problem;
+        juce::String description; // e.g. "no such file"; empty with FileProblem::none
+    };
+
     /**
-        Why the file cannot be read as an image: missing, a directory or anything but a
-        regular file, larger than maxFileBytes, or not readable. Empty when it can be read.
-        Reads nothing but the file's status and, to find out, opens it for reading.
+        Whether the file can be read as an image, and if not, why: missing, a directory or
+        anything but a regular file, larger than maxFileBytes, or not readable. Reads nothing
+        but the file's status and, to find out, opens it for reading.
     */
-    static juce::String describeFileProblem (const juce::File& file);
+    static FileStatus judgeFile (const juce::File& file);
+
+    /** judgeFile's words alone: empty when the file can be read. */
+    static juce::String describeFileProblem (const juce::File& file) { return judgeFile (file).description; }
+
+    /**
+        Whether the file is a regular one: a pipe or a device has no size to check and may
+        never end, and renaming over one would replace it with a plain file.
+    */
+    static bool isRegularFile (const juce::File& file);
 
 private:
     using Format = PedalSysexFormat;

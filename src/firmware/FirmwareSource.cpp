@@ -1,7 +1,6 @@
 #include "FirmwareSource.h"
 
 #include "FirmwareFormFileClass.h"
-#include "FirmwareImageCheck.h"
 #include "ZarnVibratoFirmwareClass.h"
 
 std::unique_ptr<FirmwareBaseClass> FirmwareSource::createBuiltIn()
@@ -16,23 +15,32 @@ juce::File FirmwareSource::resolve (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-std::unique_ptr<FirmwareBaseClass> FirmwareSource::readFile (const juce::String& path, juce::String& whyNot)
+FirmwareSource::ImageFile FirmwareSource::readImageFile (const juce::String& path)
 {
+    ImageFile image;
     const auto file = resolve (path);
-    whyNot = FirmwareImageCheck::describeFileProblem (file);
+    const auto status = FirmwareImageCheck::judgeFile (file);
 
-    if (whyNot.isNotEmpty())
-        return nullptr;
+    if (status.problem != FirmwareImageCheck::FileProblem::none)
+    {
+        image.problem = status.problem;
+        image.whyNot = status.description;
+        return image;
+    }
 
     const auto expectedSize = file.getSize();
     auto record = std::make_unique<FirmwareFormFileClass> (path);
 
-    // The file changed after the look above; the record has said so (on the error output).
+    // The file changed after the look above: the record says so itself where it read nothing.
     if (record->getSize() != expectedSize || (expectedSize > 0 && record->getCodePtr() == nullptr))
     {
-        whyNot = "could not be read in full";
-        return nullptr;
+        image.problem = FirmwareImageCheck::FileProblem::unreadable;
+        image.whyNot = "could not be read in full";
+        image.isToldAlready = record->getCodePtr() == nullptr;
+        return image;
     }
 
-    return record;
+    image.check = std::make_unique<FirmwareImageCheck> (record->getCodePtr(), (size_t) record->getSize());
+    image.record = std::move (record);
+    return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareBaseClass.h"
+#include "FirmwareImageCheck.h"
 
 #include <memory>
 
@@ -20,12 +21,26 @@ public:
     /** A path as the file record resolves it: relative to the working directory. */
     static juce::File resolve (const juce::String& path);
 
+    /** An image file as read for an update, and whether it can be used. */
+    struct ImageFile
+    {
+        std::unique_ptr<FirmwareBaseClass> record; // the file's bytes; null when it could not be read whole
+        std::unique_ptr<FirmwareImageCheck> check; // of the record's bytes, whenever there is a record
+
+        FirmwareImageCheck::FileProblem problem = FirmwareImageCheck::FileProblem::none;
+        juce::String whyNot; // why there is no record, in a few words
+        bool isToldAlready = false; // the record has told the user why it read nothing
+
+        /** Read whole and fit to send. */
+        bool isUsable() const { return record != nullptr && check->isFit(); }
+    };
+
     /**
-        For the command forms, which have no one to show a box to: makes sure that the file
-        can be read at all before the record reads it. Null, with the reason in whyNot, when
-        it cannot; the record may hold no bytes (an empty file), which the image check refuses.
+        The one answer to whether the file at path can be used as an image, and if not, why:
+        the file is judged before a byte of it is read, then read whole and checked. The
+        record may hold no bytes (an empty file), which the check refuses.
     */
-    static std::unique_ptr<FirmwareBaseClass> readFile (const juce::String& path, juce::String& whyNot);
+    static ImageFile readImageFile (const juce::String& path);
 
 private:
     FirmwareSource() = delete;

@@ -30,30 +30,14 @@ private:
 } // namespace
 
 CountingDeviceLayer::CountingDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToCount)
-    : devices (std::move (devicesToCount))
+    : ForwardingDeviceLayer (std::move (devicesToCount))
 {
-    jassert (devices != nullptr);
-}
-
-juce::Array<juce::MidiDeviceInfo> CountingDeviceLayer::getOutputDevices()
-{
-    return devices->getOutputDevices();
-}
-
-juce::Array<juce::MidiDeviceInfo> CountingDeviceLayer::getInputDevices()
-{
-    return devices->getInputDevices();
 }
 
 std::unique_ptr<MidiDeviceLayer::OutputDevice> CountingDeviceLayer::openOutputDevice (const juce::String& identifier)
 {
-    if (auto device = devices->openOutputDevice (identifier))
+    if (auto device = ForwardingDeviceLayer::openOutputDevice (identifier))
         return std::make_unique<CountingOutputDevice> (std::move (device), messagesSent);
 
     return nullptr;
-}
-
-std::unique_ptr<MidiDeviceLayer::InputDevice> CountingDeviceLayer::openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback)
-{
-    return devices->openInputDevice (identifier, callback);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MidiDeviceLayer.h"
+#include "ForwardingDeviceLayer.h"
 
 #include <atomic>
 
@@ -11,7 +11,7 @@
     The devices count on the thread that sends (the protocol thread); the count is read on
     any thread.
 */
-class CountingDeviceLayer final : public MidiDeviceLayer
+class CountingDeviceLayer final : public ForwardingDeviceLayer
 {
 public:
     explicit CountingDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToCount);
@@ -19,13 +19,9 @@ public:
     /** Messages sent through every output device opened so far. */
     int getMessagesSent() const noexcept { return messagesSent.load(); }
 
-    juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
-    juce::Array<juce::MidiDeviceInfo> getInputDevices() override;
     std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override;
-    std::unique_ptr<InputDevice> openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback) override;
 
 private:
-    std::unique_ptr<MidiDeviceLayer> devices;
     std::atomic<int> messagesSent { 0 }; // outlives the devices, which the transport closes first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CountingDeviceLayer)

@@ -25,7 +25,7 @@ MidiInterfaceClass::MidiInterfaceClass (bool output, bool input, std::unique_ptr
         }
 
         numOutputDevices = outputDeviceNames.size();
-        createSelector ("Output Selector", "Select an output device:", outputDeviceNames, outputSelector, outputLabel);
+        createSelector (outputSelectorName, "Select an output device:", outputDeviceNames, outputSelector, outputLabel);
         startTimer (idlePollMs);
     }
 
@@ -38,7 +38,7 @@ MidiInterfaceClass::MidiInterfaceClass (bool output, bool input, std::unique_ptr
         }
 
         numInputDevices = inputDeviceNames.size();
-        createSelector ("Input Selector", "Select an input device:", inputDeviceNames, inputSelector, inputLabel);
+        createSelector (inputSelectorName, "Select an input device:", inputDeviceNames, inputSelector, inputLabel);
     }
 }
 

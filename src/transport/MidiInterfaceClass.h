@@ -111,6 +111,10 @@ public:
     /** Reads the output list again now, as the poll does. Message thread. */
     void refreshOutputDevices();
 
+    /** The selectors' component names, by which a test finds them among the transport's children. */
+    static constexpr const char* outputSelectorName = "Output Selector";
+    static constexpr const char* inputSelectorName = "Input Selector";
+
     /** How often the list is read: idle, for the selector; during an upload, for the open device. */
     static constexpr int idlePollMs = 1000;
     static constexpr int uploadPollMs = 500;

@@ -43,10 +43,10 @@ private:
 } // namespace
 
 SimulatedPedalDeviceLayer::SimulatedPedalDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToExtend, std::shared_ptr<SimulatedPedal> pedalToOffer)
-    : devices (std::move (devicesToExtend))
+    : ForwardingDeviceLayer (std::move (devicesToExtend))
     , pedal (std::move (pedalToOffer))
 {
-    jassert (devices != nullptr && pedal != nullptr);
+    jassert (pedal != nullptr);
 }
 
 std::unique_ptr<MidiDeviceLayer> SimulatedPedalDeviceLayer::onToolkitMidi (std::shared_ptr<SimulatedPedal> pedalToOffer)
@@ -60,7 +60,7 @@ std::unique_ptr<MidiDeviceLayer> SimulatedPedalDeviceLayer::onToolkitMidi (std::
 
 juce::Array<juce::MidiDeviceInfo> SimulatedPedalDeviceLayer::getOutputDevices()
 {
-    auto list = devices->getOutputDevices();
+    auto list = ForwardingDeviceLayer::getOutputDevices();
 
     if (pedal->isPlugged())
         list.add (juce::MidiDeviceInfo (deviceName, deviceIdentifier));
@@ -68,20 +68,10 @@ juce::Array<juce::MidiDeviceInfo> SimulatedPedalDeviceLayer::getOutputDevices()
     return list;
 }
 
-juce::Array<juce::MidiDeviceInfo> SimulatedPedalDeviceLayer::getInputDevices()
-{
-    return devices->getInputDevices();
-}
-
 std::unique_ptr<MidiDeviceLayer::OutputDevice> SimulatedPedalDeviceLayer::openOutputDevice (const juce::String& identifier)
 {
     if (identifier == deviceIdentifier)
         return pedal->isPlugged() ? std::make_unique<PedalOutputDevice> (pedal) : nullptr;
 
-    return devices->openOutputDevice (identifier);
-}
-
-std::unique_ptr<MidiDeviceLayer::InputDevice> SimulatedPedalDeviceLayer::openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback)
-{
-    return devices->openInputDevice (identifier, callback);
+    return ForwardingDeviceLayer::openOutputDevice (identifier);
 }

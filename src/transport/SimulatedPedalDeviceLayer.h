@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MidiDeviceLayer.h"
+#include "ForwardingDeviceLayer.h"
 #include "SimulatedPedal.h"
 
 /**
@@ -14,7 +14,7 @@
         MidiInterfaceClass transport (true, false, SimulatedPedalDeviceLayer::onToolkitMidi (pedal));
         ... upload ..., then pedal->getVerdict()
 */
-class SimulatedPedalDeviceLayer final : public MidiDeviceLayer
+class SimulatedPedalDeviceLayer final : public ForwardingDeviceLayer
 {
 public:
     SimulatedPedalDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToExtend, std::shared_ptr<SimulatedPedal> pedalToOffer);
@@ -31,12 +31,9 @@ public:
     static constexpr const char* unplugAfterVariable = "FIRMFLOW_SIMULATED_PEDAL_UNPLUG_AFTER";
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
-    juce::Array<juce::MidiDeviceInfo> getInputDevices() override;
     std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override;
-    std::unique_ptr<InputDevice> openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback) override;
 
 private:
-    std::unique_ptr<MidiDeviceLayer> devices;
     std::shared_ptr<SimulatedPedal> pedal;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulatedPedalDeviceLayer)

@@ -2,6 +2,7 @@
 
 #include "ExportCommand.h"
 #include "PortsCommand.h"
+#include "ProductInfo.h"
 #include "UploadCommand.h"
 #include "VerifyCommand.h"
 #include "app/MessageBoxSeam.h"
@@ -9,9 +10,10 @@
 
 namespace
 {
-const char* const helpHeader = "Firmflow by Norbane 1.0: the firmware updater for the Sofrex Vibrato pedal.\n"
-                               "\n"
-                               "usage:\n";
+// Follows the product's name and version.
+const char* const helpAfterVersion = ": the firmware updater for the Sofrex Vibrato pedal.\n"
+                                     "\n"
+                                     "usage:\n";
 
 const char* const helpFooter = R"(  firmflow --help | --version
 
@@ -145,6 +147,11 @@ void checkComplete (const Form& form, Parsed& parsed)
 }
 } // namespace
 
+juce::String CommandLine::versionText()
+{
+    return juce::String (ProductInfo::name) + " " + ProductInfo::version;
+}
+
 const std::vector<CommandLine::Form>& CommandLine::forms()
 {
     static const std::vector<Form> table {
@@ -166,7 +173,7 @@ const std::vector<CommandLine::Form>& CommandLine::forms()
 
 juce::String CommandLine::helpText()
 {
-    juce::String help (helpHeader);
+    juce::String help (versionText() + helpAfterVersion);
 
     for (const auto& form : forms())
     {
@@ -247,7 +254,7 @@ std::optional<int> CommandLine::run (const Parsed& parsed, const ConsoleStreams&
 
     if (parsed.command == "--version")
     {
-        console.out << versionText << std::endl;
+        console.out << versionText() << std::endl;
         return exitOk;
     }
 

@@ -98,7 +98,8 @@ public:
     /** The text --help shows. */
     static juce::String helpText();
 
-    static constexpr const char* versionText = "Firmflow by Norbane 1.0";
+    /** The product's name and version, as --version prints them. */
+    static juce::String versionText();
 
 private:
     CommandLine() = delete;

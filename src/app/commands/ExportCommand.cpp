@@ -1,11 +1,11 @@
 #include "ExportCommand.h"
 
 #include "CommandLine.h"
+#include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #if JUCE_WINDOWS
@@ -43,11 +43,8 @@ int ExportCommand::run (const ConsoleStreams& console)
     if (target.isDirectory())
         return fail ("a directory, not a file");
 
-    std::error_code error;
-
     // Renaming over a device or a pipe would replace it with a plain file.
-    // The path as UTF-8: a narrow path is in the ANSI code page on Windows, which loses letters.
-    if (target.exists() && ! std::filesystem::is_regular_file (std::filesystem::u8path (target.getFullPathName().toRawUTF8()), error))
+    if (target.exists() && ! FirmwareImageCheck::isRegularFile (target))
         return fail ("not a regular file");
 
     if (! target.getParentDirectory().isDirectory())

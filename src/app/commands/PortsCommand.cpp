@@ -15,7 +15,7 @@ int PortsCommand::run (const ConsoleStreams& console)
 {
     const juce::ScopedJuceInitialiser_GUI toolkit;
     MidiInterfaceClass transport (true, false, devices (simulate ? std::make_shared<SimulatedPedal>() : nullptr));
-    const auto ports = listOutputs (transport);
+    const auto ports = transport.getOutputPorts();
     const auto problem = MidiSystem::findProblem();
 
     if (problem.isNotEmpty())
@@ -25,11 +25,6 @@ int PortsCommand::run (const ConsoleStreams& console)
 
     print (ports, console.out);
     return problem.isNotEmpty() && ports.empty() ? CommandLine::exitFailed : CommandLine::exitOk;
-}
-
-std::vector<PortsCommand::Port> PortsCommand::listOutputs (const MidiInterfaceClass& transport)
-{
-    return transport.getOutputPorts();
 }
 
 std::unique_ptr<MidiDeviceLayer> PortsCommand::devices (std::shared_ptr<SimulatedPedal> pedal)

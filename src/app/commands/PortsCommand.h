@@ -33,9 +33,6 @@ public:
 
     using Port = MidiInterfaceClass::Port;
 
-    /** The devices of the output selector, in its order, without "(Disconnected)". Message thread. */
-    static std::vector<Port> listOutputs (const MidiInterfaceClass& transport);
-
     /** The toolkit's MIDI devices, and the pedal after them when there is one to offer. */
     static std::unique_ptr<MidiDeviceLayer> devices (std::shared_ptr<SimulatedPedal> pedal);
 

@@ -7,6 +7,7 @@
 #include "PortsCommand.h"
 #include "TimeLimit.h"
 #include "UploadLock.h"
+#include "app/ImageProblemText.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
@@ -126,7 +127,6 @@ bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-constexpr size_t maxProblemsListed = 10;
 constexpr int portOpenTimeoutMs = 5000;
 constexpr int threadEndTimeoutMs = 5000;
 } // namespace
@@ -152,16 +152,8 @@ int UploadCommand::run (const ConsoleStreams& console)
     if (! check.isFit())
     {
         console.err << "firmflow upload: " << (firmwarePath.isEmpty() ? juce::String ("the built-in image") : firmwarePath)
-                    << " is not fit to send; nothing was sent:\n";
-        const auto& problems = check.getProblems();
-        const auto listed = std::min (problems.size(), maxProblemsListed);
-
-        for (size_t i = 0; i < listed; ++i)
-            console.err << "  " << problems[i].description << "\n";
-
-        if (check.getNumProblems() > listed)
-            console.err << "  ... and " << check.getNumProblems() - listed << " more (firmflow verify lists more)\n";
-
+                    << " is not fit to send; nothing was sent:\n"
+                    << ImageProblemText::forUpload (check) << std::flush;
         return CommandLine::exitFailed;
     }
 
@@ -169,7 +161,7 @@ int UploadCommand::run (const ConsoleStreams& console)
     const auto& counter = *counting;
     MidiInterfaceClass transport (true, false, std::move (counting));
 
-    const auto ports = PortsCommand::listOutputs (transport);
+    const auto ports = transport.getOutputPorts();
     const auto match = PortMatcher::find (ports, portWanted);
 
     if (match.isAmbiguous())
@@ -228,13 +220,12 @@ std::unique_ptr<FirmwareBaseClass> UploadCommand::loadFirmware (const ConsoleStr
     if (firmwarePath.isEmpty())
         return FirmwareSource::createBuiltIn();
 
-    juce::String whyNot;
-    auto firmware = FirmwareSource::readFile (firmwarePath, whyNot);
+    auto image = FirmwareSource::readImageFile (firmwarePath);
 
-    if (firmware == nullptr)
-        console.err << "firmflow upload: " << firmwarePath << ": " << whyNot << "; nothing was sent" << std::endl;
+    if (image.record == nullptr)
+        console.err << "firmflow upload: " << firmwarePath << ": " << image.whyNot << "; nothing was sent" << std::endl;
 
-    return firmware;
+    return std::move (image.record);
 }
 
 bool UploadCommand::openPort (MidiInterfaceClass& transport, int itemId) const

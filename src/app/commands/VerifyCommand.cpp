@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "ConsoleProgress.h"
 #include "ConsoleStreams.h"
+#include "app/ImageProblemText.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
@@ -17,31 +18,23 @@ VerifyCommand::VerifyCommand (juce::String pathToCheck, juce::String publishedSh
 
 int VerifyCommand::run (const ConsoleStreams& console)
 {
-    juce::String whyNot;
-    const auto firmware = FirmwareSource::readFile (path, whyNot);
+    const auto image = FirmwareSource::readImageFile (path);
 
-    if (firmware == nullptr)
+    if (image.record == nullptr)
     {
-        console.err << "firmflow verify: " << path << ": " << whyNot << std::endl;
+        console.err << "firmflow verify: " << path << ": " << image.whyNot << std::endl;
         return CommandLine::exitFailed;
     }
 
-    const FirmwareImageCheck check (firmware->getCodePtr(), (size_t) firmware->getSize());
+    const auto& firmware = image.record;
+    const auto& check = *image.check;
     const auto sha256 = ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize());
-    const auto& problems = check.getProblems();
 
     if (! check.isFit())
     {
         const auto count = check.getNumProblems();
-        console.out << path << ": not fit to send, " << count << (count == 1 ? " problem:" : " problems:") << "\n";
-
-        for (const auto& problem : problems)
-            console.out << "  " << problem.description << "\n";
-
-        if (count > problems.size())
-            console.out << "  (" << count - problems.size() << " more are not listed)\n";
-
-        console.out << std::flush;
+        console.out << path << ": not fit to send, " << count << (count == 1 ? " problem:" : " problems:") << "\n"
+                    << ImageProblemText::forVerify (check) << std::flush;
         return CommandLine::exitFailed;
     }
 

@@ -1,6 +1,7 @@
 #include "ContentComp.h"
 
 #include "ZarnHelpWindowClass.h"
+#include "app/ImageProblemText.h"
 #include "app/MessageBoxSeam.h"
 #include "app/commands/UploadLock.h"
 #include "firmware/FirmwareFormFileClass.h"
@@ -124,38 +125,27 @@ FirmwareBaseClass* ContentComp::createFirmware (const juce::String& path)
     if (path.isEmpty())
         return FirmwareSource::createBuiltIn().release();
 
-    const auto file = FirmwareSource::resolve (path);
-    const auto fileProblem = FirmwareImageCheck::describeFileProblem (file);
+    auto image = FirmwareSource::readImageFile (path);
 
-    // A huge file is refused before it is read; a missing or unreadable one the record announces itself.
-    if (file.existsAsFile() && file.getSize() > FirmwareImageCheck::maxFileBytes)
+    if (image.record == nullptr)
     {
-        tellFileNotUsed (path, "is too large", "it is " + fileProblem);
+        // A huge file is refused in the window's own words; any other as the record tells it.
+        if (image.problem == FirmwareImageCheck::FileProblem::tooLarge)
+            tellFileNotUsed (path, "is too large", "it is " + image.whyNot);
+        else if (! image.isToldAlready)
+            FirmwareFormFileClass::tellNotUsed (path, image.problem);
+
         return FirmwareSource::createBuiltIn().release();
     }
 
-    const auto isEmptyFile = fileProblem.isEmpty() && file.getSize() == 0;
-    auto record = std::make_unique<FirmwareFormFileClass> (path);
-
-    if (record->getCodePtr() == nullptr && ! isEmptyFile)
-        return FirmwareSource::createBuiltIn().release();
-
-    const FirmwareImageCheck check (record->getCodePtr(), (size_t) record->getSize());
-
-    if (! check.isFit())
+    if (! image.isUsable())
     {
-        const auto& problems = check.getProblems();
-        auto why = "it is damaged: " + problems.front().description;
-
-        if (check.getNumProblems() > 1)
-            why << " (and " << (int) check.getNumProblems() - 1 << " more problems)";
-
-        tellFileNotUsed (path, "is damaged", why);
+        tellFileNotUsed (path, "is damaged", "it is damaged: " + ImageProblemText::summary (*image.check));
         return FirmwareSource::createBuiltIn().release();
     }
 
-    firmwareFileName = file.getFileName();
-    return record.release();
+    firmwareFileName = FirmwareSource::resolve (path).getFileName();
+    return image.record.release();
 }
 
 void ContentComp::tellFileNotUsed (const juce::String& path, const juce::String& titleEnding, const juce::String& why)

@@ -9,16 +9,16 @@
     each output is opened by another, so a test can put any output device behind the real
     MIDI transport. It has no inputs.
 */
-class ForwardingDeviceLayer final : public MidiDeviceLayer
+class ScriptedDeviceLayer final : public MidiDeviceLayer
 {
 public:
     using ListOutputs = std::function<juce::Array<juce::MidiDeviceInfo>()>;
     using OpenOutput = std::function<std::unique_ptr<OutputDevice> (const juce::String& identifier)>;
 
-    ForwardingDeviceLayer (ListOutputs listOutputs, OpenOutput openOutput);
+    ScriptedDeviceLayer (ListOutputs listOutputs, OpenOutput openOutput);
 
     /** A fixed list of outputs; opening any other identifier fails. */
-    ForwardingDeviceLayer (juce::Array<juce::MidiDeviceInfo> outputs, OpenOutput openOutput);
+    ScriptedDeviceLayer (juce::Array<juce::MidiDeviceInfo> outputs, OpenOutput openOutput);
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override { return listOutputs(); }
     juce::Array<juce::MidiDeviceInfo> getInputDevices() override { return {}; }

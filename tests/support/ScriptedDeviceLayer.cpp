@@ -1,12 +1,12 @@
-#include "ForwardingDeviceLayer.h"
+#include "ScriptedDeviceLayer.h"
 
-ForwardingDeviceLayer::ForwardingDeviceLayer (ListOutputs list, OpenOutput open)
+ScriptedDeviceLayer::ScriptedDeviceLayer (ListOutputs list, OpenOutput open)
     : listOutputs (std::move (list)), openOutput (std::move (open))
 {
 }
 
-ForwardingDeviceLayer::ForwardingDeviceLayer (juce::Array<juce::MidiDeviceInfo> outputs, OpenOutput open)
-    : ForwardingDeviceLayer ([outputs] { return outputs; },
+ScriptedDeviceLayer::ScriptedDeviceLayer (juce::Array<juce::MidiDeviceInfo> outputs, OpenOutput open)
+    : ScriptedDeviceLayer ([outputs] { return outputs; },
                              [outputs, open = std::move (open)] (const juce::String& identifier) -> std::unique_ptr<OutputDevice>
                              {
                                  for (auto& d : outputs)
@@ -18,7 +18,7 @@ ForwardingDeviceLayer::ForwardingDeviceLayer (juce::Array<juce::MidiDeviceInfo> 
 {
 }
 
-std::unique_ptr<MidiDeviceLayer::OutputDevice> ForwardingDeviceLayer::openOutputDevice (const juce::String& identifier)
+std::unique_ptr<MidiDeviceLayer::OutputDevice> ScriptedDeviceLayer::openOutputDevice (const juce::String& identifier)
 {
     return openOutput (identifier);
 }
