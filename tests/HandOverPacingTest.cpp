@@ -4,6 +4,7 @@
 #include "support/ScriptedDeviceLayer.h"
 #include "support/MessageLoop.h"
 #include "support/RecordingTransport.h"
+#include "transport/CountingDeviceLayer.h"
 #include "transport/MidiInterfaceClass.h"
 
 #include <gtest/gtest.h>
@@ -119,5 +120,14 @@ TEST (HandOverKind, TheMidiTransportWaitsUntilTakenExactlyWhereItsOpenDeviceDoes
         transport.openOutputDevice (1);
         ASSERT_TRUE (transport.IsConnected());
         EXPECT_TRUE (transport.txWaitsUntilTaken()) << "a device that holds the hand-over";
+    }
+    {
+        // The command line counts what it sends through a layer of its own over the system's.
+        const juce::Array<juce::MidiDeviceInfo> outputs { juce::MidiDeviceInfo ("Slow", "slow-0") };
+        MidiInterfaceClass transport (true, false, std::make_unique<CountingDeviceLayer> (std::make_unique<ScriptedDeviceLayer> (outputs, [] (const juce::String&)
+                                                                                                                               { return std::make_unique<WaitingOutput>(); })));
+        transport.openOutputDevice (1);
+        ASSERT_TRUE (transport.IsConnected());
+        EXPECT_TRUE (transport.txWaitsUntilTaken()) << "a counted device that holds the hand-over";
     }
 }

@@ -21,6 +21,9 @@ public:
         return true;
     }
 
+    // The pacing counts from where the device says a hand-over ends.
+    bool sendWaitsUntilTaken() const override { return device->sendWaitsUntilTaken(); }
+
 private:
     std::unique_ptr<MidiDeviceLayer::OutputDevice> device;
     std::atomic<int>& count;
