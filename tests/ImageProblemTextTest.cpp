@@ -1,4 +1,4 @@
-#include "app/ImageProblemText.h"
+#include "firmware/ImageProblemText.h"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,7 @@
 */
 
 #include "firmware/FirmwareImageCheck.h"
+#include "firmware/ImageProblemText.h"
 #include "firmware/PedalSysexFormat.h"
 
 #include <cstdio>
@@ -71,14 +72,8 @@ void refuseUnfit (const Bytes& image, const std::string& source)
         return;
 
     const auto count = check.getNumProblems();
-    std::cerr << "firmflow_pack: " << source << ": not fit to send, " << count << (count == 1 ? " problem:" : " problems:") << "\n";
-
-    for (const auto& problem : check.getProblems())
-        std::cerr << "  " << problem.description << "\n";
-
-    if (count > check.getProblems().size())
-        std::cerr << "  (" << count - check.getProblems().size() << " more are not listed)\n";
-
+    std::cerr << "firmflow_pack: " << source << ": not fit to send, " << count << (count == 1 ? " problem:" : " problems:") << "\n"
+              << ImageProblemText::forVerify (check);
     std::exit (1);
 }
 

@@ -7,7 +7,7 @@
 #include "PortsCommand.h"
 #include "TimeLimit.h"
 #include "UploadLock.h"
-#include "app/ImageProblemText.h"
+#include "firmware/ImageProblemText.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"

@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "ConsoleProgress.h"
 #include "ConsoleStreams.h"
-#include "app/ImageProblemText.h"
+#include "firmware/ImageProblemText.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"

@@ -1,7 +1,7 @@
 #include "ContentComp.h"
 
 #include "ZarnHelpWindowClass.h"
-#include "app/ImageProblemText.h"
+#include "firmware/ImageProblemText.h"
 #include "app/MessageBoxSeam.h"
 #include "app/commands/UploadLock.h"
 #include "firmware/FirmwareFormFileClass.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/FirmwareImageCheck.h"
+#include "FirmwareImageCheck.h"
 
 /**
     The problems an image check found, in the words the user reads them in: the window's
