@@ -2,12 +2,12 @@
 
 #include "firmware/FirmwareNotice.h"
 
-#include <iostream>
+#include <ostream>
 
 namespace
 {
 bool isRecording = false;
-bool isConsole = false;
+std::ostream* console = nullptr; // the error output boxes go to in console mode
 std::vector<MessageBoxSeam::Box> boxes;
 std::function<void (int)> pendingAnswer; // the recorded question's, until answered
 } // namespace
@@ -20,10 +20,10 @@ void MessageBoxSeam::show (juce::MessageBoxIconType icon, const juce::String& ti
         return;
     }
 
-    if (isConsole)
+    if (console != nullptr)
     {
         const auto text = message.replace ("\n", " ").replace ("  ", " ").trim();
-        std::cerr << "firmflow: " << (title.isEmpty() ? text : title + ": " + text) << std::endl;
+        *console << "firmflow: " << (title.isEmpty() ? text : title + ": " + text) << std::endl;
         return;
     }
 
@@ -80,9 +80,9 @@ void MessageBoxSeam::stopRecording()
     pendingAnswer = nullptr;
 }
 
-void MessageBoxSeam::useConsole()
+void MessageBoxSeam::useConsole (std::ostream* errorOutput)
 {
-    isConsole = true;
+    console = errorOutput;
 }
 
 void MessageBoxSeam::showFirmwareNotices()

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 /**
@@ -42,8 +43,8 @@ public:
     static void startRecording();
     static void stopRecording();
 
-    /** From now on boxes are written to the error output, one line each ("title: message"). */
-    static void useConsole();
+    /** From now on boxes are written to this error output, one line each ("title: message"); nullptr shows them again. */
+    static void useConsole (std::ostream* errorOutput);
 
     /** The image records' notices (a file that cannot be used) show from now on as boxes with no icon. */
     static void showFirmwareNotices();

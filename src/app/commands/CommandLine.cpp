@@ -267,9 +267,16 @@ std::optional<int> CommandLine::run (const Parsed& parsed, const ConsoleStreams&
     if (parsed.command.isEmpty())
         return std::nullopt;
 
-    // No display to show a box on: whatever would show one says it on the error output.
-    MessageBoxSeam::useConsole();
+    // No display to show a box on: whatever would show one says it on the error output,
+    // while the command runs (the stream may not outlive it).
+    MessageBoxSeam::useConsole (&console.err);
+    const auto status = runCommand (parsed, console);
+    MessageBoxSeam::useConsole (nullptr);
+    return status;
+}
 
+int CommandLine::runCommand (const Parsed& parsed, const ConsoleStreams& console)
+{
     const auto simulate = parsed.flags.contains ("--simulate");
 
     if (parsed.command == "ports")

@@ -102,5 +102,8 @@ public:
     static juce::String versionText();
 
 private:
+    /** Runs the parsed command form (a valid one, not the window's). */
+    static int runCommand (const Parsed& parsed, const ConsoleStreams& console);
+
     CommandLine() = delete;
 };
