@@ -1,5 +1,6 @@
 #include "firmware/PedalSysexFormat.h"
 #include "support/ProgramRun.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
         display = XOpenDisplay (nullptr);
         ASSERT_NE (display, nullptr);
 
-        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (folder.exists());
 
         // Opening, three data blocks, closing: the whole upload in about 650 ms.
         const auto image = Format::buildImage (Format::makeStandInPayload (3), Format::placeholderManufacturerId);
@@ -69,8 +70,6 @@ protected:
 
     void TearDown() override
     {
-        folder.deleteRecursively();
-
         if (display != nullptr)
             XCloseDisplay (display);
     }
@@ -126,7 +125,7 @@ protected:
 
     int randomMs (int from, int to) { return std::uniform_int_distribution<int> (from, to) (random); }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-robustness", {});
+    TemporaryFolder folder { "firmflow-robustness" };
     juce::File imageFile = folder.getChildFile ("robustness-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".syx");
     std::mt19937 random;
     Display* display = nullptr;

@@ -1,4 +1,5 @@
 #include "app/commands/UploadLock.h"
+#include "support/TemporaryFolder.h"
 #include "firmware/PedalSysexFormat.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
 
@@ -190,8 +191,8 @@ TEST_F (AppProcess, TellsTheWindowManagerItsFixedSizeWorksFromTheKeyboardAndPrin
 {
     // Keys go to whichever window has the input focus: this runs on a display of its own, where
     // no other test's window can take it. The script plays the user; this test watches the port.
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-keys", {});
-    ASSERT_TRUE (folder.createDirectory());
+    const TemporaryFolder folder ("firmflow-keys");
+    ASSERT_TRUE (folder.exists());
     const auto image = folder.getChildFile ("keys.syx");
     const auto bytes = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (20), PedalSysexFormat::placeholderManufacturerId);
     ASSERT_TRUE (image.replaceWithData (bytes.data(), bytes.size())); // about 4.2 s of streaming
@@ -217,7 +218,7 @@ TEST_F (AppProcess, TellsTheWindowManagerItsFixedSizeWorksFromTheKeyboardAndPrin
 
     juce::ChildProcess user;
     ASSERT_TRUE (user.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -nolisten tcp", "/bin/bash", "-c", script, "keys",
-                                                 folder.getFullPathName(), FIRMFLOW_BINARY, image.getFullPathName() },
+                                                 folder.getFolder().getFullPathName(), FIRMFLOW_BINARY, image.getFullPathName() },
                              0));
 
     const auto waitFor = [] (const std::function<bool()>& done, int timeoutMs)
@@ -254,5 +255,4 @@ TEST_F (AppProcess, TellsTheWindowManagerItsFixedSizeWorksFromTheKeyboardAndPrin
 
     // Nothing of libasound's, nothing of the X server's missing atoms.
     EXPECT_EQ (folder.getChildFile ("errors").loadFileAsString(), "");
-    folder.deleteRecursively();
 }

@@ -1,5 +1,6 @@
 #include "firmware/PedalSysexFormat.h"
 #include "support/ProgramRun.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,10 @@ protected:
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || ! juce::File ("/usr/bin/xdotool").existsAsFile())
             GTEST_SKIP() << "needs a display with xdotool (scripts/test runs under xvfb-run)";
 
-        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (folder.exists());
     }
 
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow app option", {});
+    TemporaryFolder folder { "firmflow app option" };
 };
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "support/CommandRun.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,8 @@
 
 TEST (UploadCommandSlow, TheExportedImagePassesVerifyAndTheSimulatedPedalAcceptsItsUpload)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("firmflow-slow", {});
-    ASSERT_TRUE (folder.createDirectory());
-    const auto removeFolder = juce::ScopeGuard { [folder]
-                                                 { folder.deleteRecursively(); } };
+    const TemporaryFolder folder ("firmflow-slow");
+    ASSERT_TRUE (folder.exists());
     const auto image = folder.getChildFile ("vibrato.syx").getFullPathName();
 
     const auto exported = runCommand ({ "export", image });
