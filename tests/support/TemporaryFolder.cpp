@@ -10,3 +10,16 @@ TemporaryFolder::~TemporaryFolder()
 {
     folder.deleteRecursively();
 }
+
+juce::File TemporaryFolder::write (const juce::String& name, const void* bytes, size_t numBytes) const
+{
+    const auto file = folder.getChildFile (name);
+
+    // The toolkit deletes a file that is to hold no bytes rather than writing it empty.
+    if (numBytes == 0)
+        file.create();
+    else
+        file.replaceWithData (bytes, numBytes);
+
+    return file;
+}

@@ -16,6 +16,9 @@ public:
     const juce::File& getFolder() const noexcept { return folder; }
     juce::File getChildFile (const juce::String& name) const { return folder.getChildFile (name); }
 
+    /** Writes a file of these bytes in the folder (an empty one too) and returns it. */
+    juce::File write (const juce::String& name, const void* bytes, size_t numBytes) const;
+
     /** False when the folder could not be made. */
     bool exists() const { return folder.isDirectory(); }
 

@@ -1,6 +1,7 @@
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/PedalSysexFormat.h"
 #include "support/CommandRun.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +34,7 @@ constexpr size_t blockOffset (int blockNumber)
 class CommandLineBadInput : public testing::Test
 {
 protected:
-    CommandLineBadInput() { folder.createDirectory(); }
-    ~CommandLineBadInput() override { folder.deleteRecursively(); }
-
-    juce::File write (const juce::String& name, const Format::Bytes& bytes) const
-    {
-        const auto file = folder.getChildFile (name);
-
-        // The toolkit deletes a file that is to hold no bytes.
-        if (bytes.empty())
-            file.create();
-        else
-            file.replaceWithData (bytes.data(), bytes.size());
-
-        return file;
-    }
+    juce::File write (const juce::String& name, const Format::Bytes& bytes) const { return temporary.write (name, bytes.data(), bytes.size()); }
 
     juce::File withImage (const juce::String& name, const std::function<void (Format::Bytes&)>& damage) const
     {
@@ -105,7 +92,8 @@ protected:
         return cases;
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("firmflow-bad-input-" + juce::Uuid().toString());
+    const TemporaryFolder temporary { "firmflow-bad-input" };
+    const juce::File& folder = temporary.getFolder();
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "protocol/ProtocolBaseClass.h"
 #include "support/CommandRun.h"
 #include "support/MessageLoop.h"
+#include "support/TemporaryFolder.h"
 #include "transport/InterfaceBaseClass.h"
 #include "transport/SimulatedPedal.h"
 
@@ -37,27 +38,16 @@ protected:
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
-        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (temporary.exists());
         MessageBoxSeam::startRecording();
     }
 
     void TearDown() override
     {
         MessageBoxSeam::stopRecording();
-        folder.deleteRecursively();
     }
 
-    juce::File write (const juce::String& name, const Format::Bytes& bytes) const
-    {
-        const auto file = folder.getChildFile (name);
-
-        if (bytes.empty())
-            file.create();
-        else
-            file.replaceWithData (bytes.data(), bytes.size());
-
-        return file;
-    }
+    juce::File write (const juce::String& name, const Format::Bytes& bytes) const { return temporary.write (name, bytes.data(), bytes.size()); }
 
     /** The command line as the toolkit hands it over: arguments with spaces quoted. */
     static juce::String commandLineFor (const juce::File& file)
@@ -70,7 +60,8 @@ protected:
         return Format::buildImage (Format::makeStandInPayload (3), Format::placeholderManufacturerId);
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("firmflow window option " + juce::Uuid().toString());
+    const TemporaryFolder temporary { "firmflow window option" };
+    const juce::File& folder = temporary.getFolder();
 };
 } // namespace
 
