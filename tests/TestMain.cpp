@@ -8,9 +8,34 @@
 
 #if JUCE_LINUX
     #include <X11/Xlib.h>
+    #include <chrono>
+    #include <cstdio>
+    #include <cstdlib>
+    #include <string>
+    #include <thread>
+    #include <unistd.h>
 
 namespace
 {
+/**
+    CTest ends a test that hangs with nothing to show where it hung. A run still going after
+    this long (FIRMFLOW_STALL_REPORT_SECONDS, default 400: longer than any test takes, shorter
+    than the slow and alsa time-outs) prints every thread's stack to the error output, with gdb.
+*/
+void reportAStall()
+{
+    const auto seconds = juce::SystemStats::getEnvironmentVariable ("FIRMFLOW_STALL_REPORT_SECONDS", "400").getIntValue();
+
+    std::thread ([seconds]
+                 {
+                     std::this_thread::sleep_for (std::chrono::seconds (seconds));
+                     std::fprintf (stderr, "firmflow_tests: still running after %d s; every thread's stack:\n", seconds);
+                     const auto command = "gdb -p " + std::to_string (getpid()) + " -batch -ex 'thread apply all bt' 1>&2 2>/dev/null";
+                     [[maybe_unused]] const auto status = std::system (command.c_str());
+                 })
+        .detach();
+}
+
 // A bare Xvfb lacks some window-manager atoms; the toolkit's own handler is only
 // installed by a JUCEApplication, and the default one would end the test run.
 int ignoreXErrors (Display*, XErrorEvent*)
@@ -39,6 +64,7 @@ int main (int argc, char** argv)
     }
 #if JUCE_LINUX
     XSetErrorHandler (ignoreXErrors);
+    reportAStall();
 #endif
 
     const juce::ScopedJuceInitialiser_GUI juce;
