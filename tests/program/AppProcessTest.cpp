@@ -175,8 +175,20 @@ TEST_F (AppProcess, ClosingTheWindowDuringAnUploadAsksAndStopAndCloseQuitsPrompt
     const auto q = geometryOf (question.upToFirstOccurrenceOf ("\n", false, false));
     EXPECT_TRUE (program.isRunning()); // nothing stops before the answer
 
-    const auto start = juce::Time::getMillisecondCounter();
+    // The box is found by its name as soon as it is mapped, which can be before its buttons
+    // take clicks: a press that finds the box still there is given again.
+    auto start = juce::Time::getMillisecondCounter();
     press (q, q.width / 2 + 40, q.height * 95 / 100 - 10);
+
+    for (int retry = 0; retry < 3 && ! program.waitForProcessToFinish (1500); ++retry)
+    {
+        if (run ({ "xdotool", "search", "--name", "^The update is running$" }).trim().isEmpty())
+            break;
+
+        start = juce::Time::getMillisecondCounter();
+        press (q, q.width / 2 + 40, q.height * 95 / 100 - 10);
+    }
+
     ASSERT_TRUE (program.waitForProcessToFinish (5000));
     const auto took = juce::Time::getMillisecondCounter() - start;
 
