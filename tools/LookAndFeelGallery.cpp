@@ -478,29 +478,21 @@ void drawScrollingAndText (Canvas& canvas, int top, ScreenHost* screen)
 
     const int y = top + 40;
 
-    juce::ScrollBar vertical (true);
-    vertical.setAutoHide (false);
-    vertical.setRangeLimits (0.0, 100.0);
-    vertical.setCurrentRange (30.0, 25.0);
-    vertical.setBounds (0, 0, 18, 150);
-    canvas.label (12, y - 16, "18 wide", 48);
-    canvas.component (vertical, 12, y);
+    // A scroll bar of the given size and range, labelled above where it is drawn.
+    const auto drawScrollBar = [&canvas, y] (bool isVertical, double start, double size, int w, int h, int x, const juce::String& text, int labelWidth)
+    {
+        juce::ScrollBar bar (isVertical);
+        bar.setAutoHide (false);
+        bar.setRangeLimits (0.0, 100.0);
+        bar.setCurrentRange (start, size);
+        bar.setBounds (0, 0, w, h);
+        canvas.label (x, y - 16, text, labelWidth);
+        canvas.component (bar, x, y);
+    };
 
-    juce::ScrollBar narrow (true);
-    narrow.setAutoHide (false);
-    narrow.setRangeLimits (0.0, 100.0);
-    narrow.setCurrentRange (0.0, 40.0);
-    narrow.setBounds (0, 0, 15, 150);
-    canvas.label (60, y - 16, "15 wide", 48);
-    canvas.component (narrow, 60, y);
-
-    juce::ScrollBar horizontal (false);
-    horizontal.setAutoHide (false);
-    horizontal.setRangeLimits (0.0, 100.0);
-    horizontal.setCurrentRange (50.0, 30.0);
-    horizontal.setBounds (0, 0, 190, 18);
-    canvas.label (110, y - 16, "horizontal");
-    canvas.component (horizontal, 110, y);
+    drawScrollBar (true, 30.0, 25.0, 18, 150, 12, "18 wide", 48);
+    drawScrollBar (true, 0.0, 40.0, 15, 150, 60, "15 wide", 48);
+    drawScrollBar (false, 50.0, 30.0, 190, 18, 110, "horizontal", 140);
 
     juce::String helpText;
     for (int line = 1; line <= 12; ++line)
