@@ -10,6 +10,19 @@ std::unique_ptr<FirmwareBaseClass> FirmwareSource::createBuiltIn()
     return firmware;
 }
 
+FirmwareSource::ImageFile FirmwareSource::builtInImage()
+{
+    return checked (createBuiltIn());
+}
+
+FirmwareSource::ImageFile FirmwareSource::checked (std::unique_ptr<FirmwareBaseClass> record)
+{
+    ImageFile image;
+    image.check = std::make_unique<FirmwareImageCheck> (record->getCodePtr(), (size_t) record->getSize());
+    image.record = std::move (record);
+    return image;
+}
+
 juce::File FirmwareSource::resolve (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
@@ -40,7 +53,5 @@ FirmwareSource::ImageFile FirmwareSource::readImageFile (const juce::String& pat
         return image;
     }
 
-    image.check = std::make_unique<FirmwareImageCheck> (record->getCodePtr(), (size_t) record->getSize());
-    image.record = std::move (record);
-    return image;
+    return checked (std::move (record));
 }

@@ -42,6 +42,12 @@ public:
     */
     static ImageFile readImageFile (const juce::String& path);
 
+    /** The built-in image with its check, as readImageFile gives a file's. */
+    static ImageFile builtInImage();
+
 private:
+    /** The record with the check of its bytes. */
+    static ImageFile checked (std::unique_ptr<FirmwareBaseClass> record);
+
     FirmwareSource() = delete;
 };

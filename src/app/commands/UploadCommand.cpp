@@ -7,10 +7,10 @@
 #include "PortsCommand.h"
 #include "TimeLimit.h"
 #include "UploadLock.h"
-#include "firmware/ImageProblemText.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
+#include "firmware/ImageProblemText.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/CountingDeviceLayer.h"
 #include "transport/MidiInterfaceClass.h"
@@ -142,12 +142,13 @@ int UploadCommand::run (const ConsoleStreams& console)
 {
     const juce::ScopedJuceInitialiser_GUI toolkit;
 
-    const auto firmware = loadFirmware (console);
+    const auto image = loadFirmware (console);
 
-    if (firmware == nullptr)
+    if (image.record == nullptr)
         return CommandLine::exitFailed;
 
-    const FirmwareImageCheck check (firmware->getCodePtr(), (size_t) firmware->getSize());
+    const auto& firmware = image.record;
+    const auto& check = *image.check;
 
     if (! check.isFit())
     {
@@ -215,17 +216,17 @@ int UploadCommand::run (const ConsoleStreams& console)
     return stream (console, transport, *firmware, check, counter);
 }
 
-std::unique_ptr<FirmwareBaseClass> UploadCommand::loadFirmware (const ConsoleStreams& console) const
+FirmwareSource::ImageFile UploadCommand::loadFirmware (const ConsoleStreams& console) const
 {
     if (firmwarePath.isEmpty())
-        return FirmwareSource::createBuiltIn();
+        return FirmwareSource::builtInImage();
 
     auto image = FirmwareSource::readImageFile (firmwarePath);
 
     if (image.record == nullptr)
         console.err << "firmflow upload: " << firmwarePath << ": " << image.whyNot << "; nothing was sent" << std::endl;
 
-    return std::move (image.record);
+    return image;
 }
 
 bool UploadCommand::openPort (MidiInterfaceClass& transport, int itemId) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsoleStreams.h"
+#include "firmware/FirmwareSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,7 +29,7 @@ public:
     int run (const ConsoleStreams& console);
 
 private:
-    std::unique_ptr<FirmwareBaseClass> loadFirmware (const ConsoleStreams& console) const;
+    FirmwareSource::ImageFile loadFirmware (const ConsoleStreams& console) const;
     bool openPort (MidiInterfaceClass& transport, int itemId) const;
     int stream (const ConsoleStreams& console, MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const;
     int reportPedal (const ConsoleStreams& console, int status) const;
