@@ -83,6 +83,7 @@ TEST (WinMidiOutputDevice, ClosingAfterAGoodUpdateSendsNothingMore)
     // A reset would send "all sound off" on every channel: 80 bytes the pedal must not get.
     auto calls = std::make_shared<ScriptedCalls>();
     auto device = WinMidiOutputDevice::open (ScriptedCalls::pedalIdentifier(), calls);
+    ASSERT_NE (device, nullptr);
     EXPECT_TRUE (device->sendMessageNow (sysex (10)));
     device.reset();
 

@@ -110,8 +110,12 @@ TEST (WinMidiPortList, TwoPedalsOfOneModelArePrintedAndRefusedByTheSharedNameAsO
 
     // The usage error lists both; each is taken by its full name as shown or its identifier.
     EXPECT_TRUE (PortMatcher::find (ports, vibrato).isAmbiguous());
-    EXPECT_EQ (PortMatcher::find (ports, vibrato + " (2)").matches.front().identifier, pathB.toLowerCase());
-    EXPECT_EQ (PortMatcher::find (ports, pathB).matches.front().itemId, 3) << "the path as the classic stack writes it";
+    const auto second = PortMatcher::find (ports, vibrato + " (2)");
+    ASSERT_TRUE (second.isUnique());
+    EXPECT_EQ (second.matches.front().identifier, pathB.toLowerCase());
+    const auto byPath = PortMatcher::find (ports, pathB);
+    ASSERT_TRUE (byPath.isUnique()) << "the path as the classic stack writes it";
+    EXPECT_EQ (byPath.matches.front().itemId, 3);
 }
 
 TEST (WinMidiPortList, ADeviceWinmmCannotDescribeLeavesAGapAndTheIdsAfterItKeepTheirValue)
