@@ -161,7 +161,10 @@ std::vector<WinMidiPortList::Port> WinMidiPortList::read (WinMidiCalls& calls)
     std::vector<Port> ports;
 
     for (size_t i = 0; i < listed.size(); ++i)
-        ports.push_back ({ listed[i].deviceId, listed[i].name, identifiers[(int) i] });
+    {
+        const auto& device = listed[i];
+        ports.push_back ({ device.deviceId, device.name, identifiers[(int) i] });
+    }
 
     return ports;
 }
