@@ -3,6 +3,7 @@
 #include "AlsaMidiOutputDevice.h"
 #include "MidiSystem.h"
 #include "WinMidiOutputDevice.h"
+#include "WinMidiPortList.h"
 
 
 namespace
@@ -54,7 +55,14 @@ JuceMidiDeviceLayer::JuceMidiDeviceLayer()
 
 juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceLayer::getOutputDevices()
 {
+   #if JUCE_WINDOWS
+    // Read from winmm itself, as our output opens them: the toolkit's list skips a device
+    // winmm cannot describe (its positions are then not device ids) and names a second
+    // device of one name "X-2".
+    return WinMidiPortList::list (*WinMidiCalls::system());
+   #else
     return juce::MidiOutput::getAvailableDevices();
+   #endif
 }
 
 juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceLayer::getInputDevices()
@@ -68,8 +76,8 @@ std::unique_ptr<MidiDeviceLayer::OutputDevice> JuceMidiDeviceLayer::openOutputDe
     // Our own ALSA output reports what the toolkit's would swallow: a port that is gone.
     return AlsaMidiOutputDevice::open (identifier);
    #elif JUCE_WINDOWS
-    // Our own winmm output checks what the toolkit's ignores, and never waits without end
-    // for a driver to give a buffer back.
+    // Our own winmm output checks what the toolkit's ignores, never waits without end for a
+    // driver to give a buffer back, and finds the device again in winmm's list as it opens it.
     return WinMidiOutputDevice::open (identifier);
    #else
     if (auto device = juce::MidiOutput::openDevice (identifier))

@@ -16,6 +16,8 @@ MidiInterfaceClass::MidiInterfaceClass (bool output, bool input, std::unique_ptr
 {
     jassert (devices != nullptr);
 
+    openRetryTimer.onTick = [this] { retryOutputOpen(); };
+
     if (hasOutputSelector)
     {
         for (const auto& device : devices->getOutputDevices())
@@ -96,6 +98,7 @@ juce::StringArray MidiInterfaceClass::shownNames (const juce::StringArray& devic
 MidiInterfaceClass::~MidiInterfaceClass()
 {
     stopTimer();
+    openRetryTimer.stopTimer();
     cancelPendingUpdate();
 
     inputLabel.reset();
@@ -149,10 +152,42 @@ void MidiInterfaceClass::openOutputDevice (int itemId)
     // Id 0 means nothing is selected; it opens nothing.
     if (itemId >= 1 && itemId <= numOutputDevices)
     {
-        outputDevice = devices->openOutputDevice (outputDeviceIdentifiers[itemId - 1]);
+        const auto identifier = outputDeviceIdentifiers[itemId - 1];
 
-        if (outputDevice != nullptr)
-            openOutputIdentifier = outputDeviceIdentifiers[itemId - 1];
+        if (! tryOpenOutput (identifier))
+        {
+            // Listed but not open yet: "could not open" is the answer only after the retry.
+            retryIdentifier = identifier;
+            retryStartMs = juce::Time::getMillisecondCounter();
+            openRetryTimer.startTimer (openRetry.everyMs);
+        }
+    }
+}
+
+bool MidiInterfaceClass::tryOpenOutput (const juce::String& identifier)
+{
+    outputDevice = devices->openOutputDevice (identifier);
+
+    if (outputDevice != nullptr)
+        openOutputIdentifier = identifier;
+
+    return outputDevice != nullptr;
+}
+
+void MidiInterfaceClass::retryOutputOpen()
+{
+    if (tryOpenOutput (retryIdentifier))
+    {
+        openRetryTimer.stopTimer();
+        retryIdentifier.clear();
+        sendChangeMessage();
+        return;
+    }
+
+    if ((int) (juce::Time::getMillisecondCounter() - retryStartMs) >= openRetry.forMs)
+    {
+        openRetryTimer.stopTimer();
+        retryIdentifier.clear();
     }
 }
 
@@ -171,6 +206,8 @@ void MidiInterfaceClass::openInputDevice (int itemId)
 
 void MidiInterfaceClass::setOutputDisconnected()
 {
+    openRetryTimer.stopTimer();
+    retryIdentifier.clear();
     outputDevice.reset();
     openOutputIdentifier.clear();
     outputGone = false;

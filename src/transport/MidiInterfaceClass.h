@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,7 +21,8 @@
     in list order. Each choice closes the direction's device, opens the chosen one and
     broadcasts (the broadcast names the transport); the initial "(Disconnected)" arrives
     like a choice once the message loop runs. IsConnected() tells whether the chosen
-    device really opened.
+    device really opened. A chosen output that does not open is tried again (OpenRetry),
+    with a broadcast when it opens.
 
     The output list follows the system: while the transport is enabled (no upload runs)
     it is read again once a second and the selector rebuilt when it changed, never while
@@ -111,6 +113,23 @@ public:
     /** Reads the output list again now, as the poll does. Message thread. */
     void refreshOutputDevices();
 
+    /**
+        How a chosen output that does not open is tried again before the choice stays
+        unconnected: a pedal that has just restarted in its update mode can be listed a
+        moment before it can be opened.
+    */
+    struct OpenRetry
+    {
+        int everyMs = 250;
+        int forMs = 5000;
+    };
+
+    /** Another pace for the retry (tests). Message thread. */
+    void setOpenRetry (OpenRetry retry) { openRetry = retry; }
+
+    /** True while a chosen output that did not open is being tried again. Message thread. */
+    bool isRetryingOutputOpen() const { return openRetryTimer.isTimerRunning(); }
+
     /** The selectors' component names, by which a test finds them among the transport's children. */
     static constexpr const char* outputSelectorName = "Output Selector";
     static constexpr const char* inputSelectorName = "Input Selector";
@@ -138,6 +157,17 @@ private:
     /** The names as the selector shows them: a repeated name gets " (2)", " (3)", ... */
     static juce::StringArray shownNames (const juce::StringArray& deviceNames);
 
+    /** Opens the output with that identifier into the empty slot; false when it does not open. */
+    bool tryOpenOutput (const juce::String& identifier);
+    void retryOutputOpen();
+
+    /** The retry's own pace, beside the list's poll. */
+    struct OpenRetryTimer final : public juce::Timer
+    {
+        std::function<void()> onTick;
+        void timerCallback() override { onTick(); }
+    };
+
     static constexpr int selectorTop = 20;
     static constexpr int selectorSpacing = 50;
     static constexpr int selectorHeight = 30;
@@ -156,6 +186,11 @@ private:
     juce::String openOutputIdentifier; // of outputDevice; empty while none is open
     // Set on the message thread when the open device left the list; Tx refuses from then on.
     std::atomic<bool> outputGone { false };
+    // The chosen output while it is tried again, and since when; the timer runs only then.
+    OpenRetry openRetry;
+    OpenRetryTimer openRetryTimer;
+    juce::String retryIdentifier;
+    juce::uint32 retryStartMs = 0;
     juce::StringArray inputDeviceNames, inputDeviceIdentifiers;
     std::unique_ptr<MidiDeviceLayer::InputDevice> inputDevice;
 

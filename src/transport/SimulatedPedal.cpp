@@ -245,3 +245,15 @@ void SimulatedPedal::unplugAfter (int messages)
     const juce::ScopedLock scopedLock (lock);
     messagesUntilUnplugged = juce::jmax (0, messages);
 }
+
+void SimulatedPedal::opensOnlyAfter (int milliseconds)
+{
+    const juce::ScopedLock scopedLock (lock);
+    opensFromMs = milliseconds > 0 ? juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds) : 0;
+}
+
+bool SimulatedPedal::canBeOpened() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return plugged && (opensFromMs == 0 || (int) (juce::Time::getMillisecondCounter() - opensFromMs) >= 0);
+}

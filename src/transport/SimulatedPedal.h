@@ -82,6 +82,13 @@ public:
     bool isPlugged() const;
     void unplugAfter (int messages);
 
+    /**
+        A pedal just restarted in its update mode: listed at once, but it can be opened only
+        once this many ms have passed from now (0: at once). Any thread.
+    */
+    void opensOnlyAfter (int milliseconds);
+    bool canBeOpened() const;
+
     /** The shortest gap, in ms, allowed after a message of this length. */
     static double minimumGapMs (std::size_t previousLength) noexcept;
 
@@ -100,6 +107,7 @@ private:
     std::size_t previousLength = 0;
     bool plugged = true;
     int messagesUntilUnplugged = 0; // 0: stays plugged in
+    juce::uint32 opensFromMs = 0; // on the millisecond counter; 0: at once
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulatedPedal)
 };

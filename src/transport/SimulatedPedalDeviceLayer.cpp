@@ -51,9 +51,13 @@ SimulatedPedalDeviceLayer::SimulatedPedalDeviceLayer (std::unique_ptr<MidiDevice
 
 std::unique_ptr<MidiDeviceLayer> SimulatedPedalDeviceLayer::onToolkitMidi (std::shared_ptr<SimulatedPedal> pedalToOffer)
 {
-    // The program's own way to try a pedal pulled mid-update, in the window and on the command line.
+    // The program's own way to try a pedal pulled mid-update, or one that opens late, in the
+    // window and on the command line.
     if (const auto after = juce::SystemStats::getEnvironmentVariable (unplugAfterVariable, {}).getIntValue(); after > 0)
         pedalToOffer->unplugAfter (after);
+
+    if (const auto after = juce::SystemStats::getEnvironmentVariable (opensAfterVariable, {}).getIntValue(); after > 0)
+        pedalToOffer->opensOnlyAfter (after);
 
     return std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<JuceMidiDeviceLayer>(), std::move (pedalToOffer));
 }
@@ -71,7 +75,7 @@ juce::Array<juce::MidiDeviceInfo> SimulatedPedalDeviceLayer::getOutputDevices()
 std::unique_ptr<MidiDeviceLayer::OutputDevice> SimulatedPedalDeviceLayer::openOutputDevice (const juce::String& identifier)
 {
     if (identifier == deviceIdentifier)
-        return pedal->isPlugged() ? std::make_unique<PedalOutputDevice> (pedal) : nullptr;
+        return pedal->canBeOpened() ? std::make_unique<PedalOutputDevice> (pedal) : nullptr;
 
     return ForwardingDeviceLayer::openOutputDevice (identifier);
 }

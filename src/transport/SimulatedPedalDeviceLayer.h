@@ -22,13 +22,15 @@ public:
     /**
         The toolkit's MIDI devices and then the simulated pedal. With the environment variable
         FIRMFLOW_SIMULATED_PEDAL_UNPLUG_AFTER=N the pedal is unplugged right after it has taken
-        N messages, as a cable pulled mid-update.
+        N messages, as a cable pulled mid-update; with FIRMFLOW_SIMULATED_PEDAL_OPENS_AFTER_MS=N
+        it is listed at once but opens only N ms later, as a pedal just restarted in update mode.
     */
     static std::unique_ptr<MidiDeviceLayer> onToolkitMidi (std::shared_ptr<SimulatedPedal> pedalToOffer);
 
     static constexpr const char* deviceName = "Simulated pedal";
     static constexpr const char* deviceIdentifier = "firmflow-simulated-pedal";
     static constexpr const char* unplugAfterVariable = "FIRMFLOW_SIMULATED_PEDAL_UNPLUG_AFTER";
+    static constexpr const char* opensAfterVariable = "FIRMFLOW_SIMULATED_PEDAL_OPENS_AFTER_MS";
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
     std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override;

@@ -1,113 +1,79 @@
 #include "WinMidiOutputDevice.h"
 
-#if JUCE_WINDOWS
-    #include <windows.h>
+#include "WinMidiPortList.h"
 
-    #include <mmsystem.h>
-
-    #include <new>
-
-static_assert (WinMidiCalls::noError == MMSYSERR_NOERROR);
-static_assert (WinMidiCalls::allocated == MMSYSERR_ALLOCATED);
-static_assert (WinMidiCalls::stillPlaying == MIDIERR_STILLPLAYING);
-static_assert (WinMidiCalls::notReady == MIDIERR_NOTREADY);
-static_assert (sizeof (MIDIHDR) <= sizeof (WinMidiCalls::LongMessage::header));
-static_assert (alignof (MIDIHDR) <= 8);
+#include <mutex>
 
 namespace
 {
-class SystemWinMidiCalls final : public WinMidiCalls
+/**
+    Buffers a driver never gave back, even after the port was reset: it may still write into
+    their headers from its own thread whenever it likes, so they are never freed. Reachable
+    from here until the process ends, so that a leak checker does not take them for leaks.
+*/
+struct KeptForDrivers
 {
-public:
-    // The toolkit's list runs over winmm's device ids in order (mingw builds have no WinRT MIDI).
-    juce::Array<juce::MidiDeviceInfo> listOutputs() override { return juce::MidiOutput::getAvailableDevices(); }
-
-    Result open (unsigned deviceId, Handle& handle) override
-    {
-        HMIDIOUT device = nullptr;
-        const auto result = midiOutOpen (&device, deviceId, 0, 0, CALLBACK_NULL);
-        handle = device;
-        return result;
-    }
-
-    Result close (Handle handle) override { return midiOutClose (static_cast<HMIDIOUT> (handle)); }
-    Result reset (Handle handle) override { return midiOutReset (static_cast<HMIDIOUT> (handle)); }
-    Result sendShort (Handle handle, juce::uint32 packed) override { return midiOutShortMsg (static_cast<HMIDIOUT> (handle), packed); }
-
-    Result prepare (Handle handle, LongMessage& message) override
-    {
-        auto* header = new (message.header) MIDIHDR {};
-        header->lpData = message.bytes.data();
-        header->dwBufferLength = header->dwBytesRecorded = (DWORD) message.bytes.size();
-        return midiOutPrepareHeader (static_cast<HMIDIOUT> (handle), header, sizeof (MIDIHDR));
-    }
-
-    Result sendLong (Handle handle, LongMessage& message) override
-    {
-        return midiOutLongMsg (static_cast<HMIDIOUT> (handle), headerOf (message), sizeof (MIDIHDR));
-    }
-
-    // The driver sets the flag from its own thread.
-    bool isDone (const LongMessage& message) override
-    {
-        const auto* flags = &headerOf (const_cast<LongMessage&> (message))->dwFlags;
-        return (*static_cast<const volatile DWORD*> (flags) & MHDR_DONE) != 0;
-    }
-
-    Result unprepare (Handle handle, LongMessage& message) override
-    {
-        return midiOutUnprepareHeader (static_cast<HMIDIOUT> (handle), headerOf (message), sizeof (MIDIHDR));
-    }
-
-private:
-    static MIDIHDR* headerOf (LongMessage& message) { return std::launder (reinterpret_cast<MIDIHDR*> (message.header)); }
+    std::mutex lock;
+    std::vector<std::unique_ptr<WinMidiCalls::LongMessage>> buffers;
 };
-} // namespace
 
-std::shared_ptr<WinMidiCalls> WinMidiCalls::system()
+KeptForDrivers& keptForDrivers()
 {
-    return std::make_shared<SystemWinMidiCalls>();
+    // Never destroyed: a driver's thread may outlive the program's static objects.
+    static auto* kept = new KeptForDrivers();
+    return *kept;
 }
 
+void keepUntilProcessEnds (std::unique_ptr<WinMidiCalls::LongMessage> message)
+{
+    auto& kept = keptForDrivers();
+    const std::lock_guard<std::mutex> guard (kept.lock);
+    kept.buffers.push_back (std::move (message));
+}
+} // namespace
+
+#if JUCE_WINDOWS
 std::unique_ptr<WinMidiOutputDevice> WinMidiOutputDevice::open (const juce::String& identifier)
 {
     return open (identifier, WinMidiCalls::system());
 }
-
 #else
-
-std::shared_ptr<WinMidiCalls> WinMidiCalls::system()
-{
-    return nullptr;
-}
-
 std::unique_ptr<WinMidiOutputDevice> WinMidiOutputDevice::open (const juce::String&)
 {
     return nullptr;
 }
-
 #endif
+
+size_t WinMidiOutputDevice::numBuffersKeptForDrivers()
+{
+    auto& kept = keptForDrivers();
+    const std::lock_guard<std::mutex> guard (kept.lock);
+    return kept.buffers.size();
+}
 
 std::unique_ptr<WinMidiOutputDevice> WinMidiOutputDevice::open (const juce::String& identifier, std::shared_ptr<WinMidiCalls> calls)
 {
-    const auto outputs = calls->listOutputs();
-    int deviceId = -1;
-
-    for (int i = 0; i < outputs.size(); ++i)
-        if (outputs.getReference (i).identifier == identifier)
-            deviceId = i;
-
-    // Never winmm's mapper or a default device in its place: the user chose this port.
-    if (deviceId < 0)
-        return nullptr;
-
     for (int attempt = 0; attempt < allocatedTries; ++attempt)
     {
+        // Looked up for each try: a device that comes or goes shifts the ids after it.
+        const auto deviceId = WinMidiPortList::findDeviceId (*calls, identifier);
+
+        if (! deviceId.has_value())
+            return nullptr;
+
         WinMidiCalls::Handle handle = nullptr;
-        const auto result = calls->open ((unsigned) deviceId, handle);
+        const auto result = calls->open (*deviceId, handle);
 
         if (result == WinMidiCalls::noError)
-            return std::unique_ptr<WinMidiOutputDevice> (new WinMidiOutputDevice (std::move (calls), handle));
+        {
+            // The list may have changed between the look-up and the open: the id was the
+            // chosen device's only if it still is. Otherwise closed unused, and looked up again.
+            if (WinMidiPortList::findDeviceId (*calls, identifier) == deviceId)
+                return std::unique_ptr<WinMidiOutputDevice> (new WinMidiOutputDevice (std::move (calls), handle));
+
+            calls->close (handle);
+            continue;
+        }
 
         // Another program closing the port a moment ago is worth a short wait; nothing else is.
         if (result != WinMidiCalls::allocated || attempt + 1 == allocatedTries)
@@ -126,17 +92,11 @@ WinMidiOutputDevice::WinMidiOutputDevice (std::shared_ptr<WinMidiCalls> callsToU
 
 WinMidiOutputDevice::~WinMidiOutputDevice()
 {
-    // Only after a stuck buffer: the reset makes the driver hand back what it still holds, so
-    // that the abandoned buffers are freed after winmm has let go of them. A reset also sends
-    // "all sound off" on every channel, which a pedal at the end of a good update must not get.
-    if (! abandoned.empty())
-    {
-        calls->reset (handle);
-
-        for (const auto& message : abandoned)
-            calls->unprepare (handle, *message);
-    }
-
+    // A driver that still holds a buffer will not let the port close, and a port left open
+    // cannot be chosen again until the program ends. The reset is the only way to get the
+    // buffer out of the driver's hands; it comes only once a message has failed and the
+    // update is over (never after a good update, where it would send "all sound off" on
+    // every channel to the pedal).
     if (calls->close (handle) == WinMidiCalls::stillPlaying)
     {
         calls->reset (handle);
@@ -163,10 +123,15 @@ bool WinMidiOutputDevice::sendLong (const juce::MidiMessage& message)
 
     if (calls->sendLong (handle, *buffer) != WinMidiCalls::noError)
     {
-        release (std::move (buffer));
+        // Any error: the MIDI service answers one when it did not take the message within its
+        // time, and then never marks the buffer done, so it is not waited for. What reached the
+        // pedal is unknown: the port takes nothing more, and the buffer is never sent again.
+        failed = true;
+        release (std::move (buffer), 1);
         return false;
     }
 
+    // The MIDI service often returns with the buffer done already; then nothing is waited for.
     const auto timeoutMs = bufferTimeoutMs (buffer->bytes.size());
     const auto start = juce::Time::getMillisecondCounter();
 
@@ -174,18 +139,18 @@ bool WinMidiOutputDevice::sendLong (const juce::MidiMessage& message)
     {
         if ((int) (juce::Time::getMillisecondCounter() - start) >= timeoutMs)
         {
-            // A driver that keeps the buffer this long has not sent the message; what the
-            // pedal got of it is unknown, so the port takes nothing more.
+            // A driver that keeps the buffer this long has not sent the message; what the pedal
+            // got of it is unknown, so the port takes nothing more. No reset here: it would send
+            // "all sound off" into the middle of the update; the buffer waits until the port closes.
             failed = true;
-            calls->reset (handle);
-            release (std::move (buffer));
+            release (std::move (buffer), unprepareTries);
             return false;
         }
 
         juce::Thread::sleep (1);
     }
 
-    return release (std::move (buffer));
+    return release (std::move (buffer), unprepareTries);
 }
 
 bool WinMidiOutputDevice::sendShort (const juce::MidiMessage& message)
@@ -212,23 +177,24 @@ bool WinMidiOutputDevice::sendShort (const juce::MidiMessage& message)
     return false;
 }
 
-bool WinMidiOutputDevice::release (std::unique_ptr<WinMidiCalls::LongMessage> message)
+bool WinMidiOutputDevice::release (std::unique_ptr<WinMidiCalls::LongMessage> message, int tries)
 {
-    for (int attempt = 0; attempt < unprepareTries; ++attempt)
+    for (int attempt = 0; attempt < tries; ++attempt)
     {
         const auto result = calls->unprepare (handle, *message);
 
         if (result == WinMidiCalls::noError)
             return true;
 
-        if (result != WinMidiCalls::stillPlaying)
+        if (result != WinMidiCalls::stillPlaying || attempt + 1 == tries)
             break;
 
         juce::Thread::sleep (2);
     }
 
-    // winmm may still write to the header or read the bytes: they stay until the port closes.
+    // winmm may still write to the header or read the bytes, even after the port is closed:
+    // they stay allocated until the process ends, never touched again.
     failed = true;
-    abandoned.push_back (std::move (message));
+    keepUntilProcessEnds (std::move (message));
     return false;
 }

@@ -3,8 +3,10 @@
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/BytesFirmware.h"
 #include "support/ScriptedDeviceLayer.h"
+#include "support/ScriptedWinMidiCalls.h"
 #include "support/MessageLoop.h"
 #include "transport/MidiInterfaceClass.h"
+#include "transport/WinMidiPortList.h"
 
 #include <gtest/gtest.h>
 
@@ -21,93 +23,9 @@
 namespace
 {
 using Calls = WinMidiCalls;
+using ScriptedCalls = ScriptedWinMidiCalls;
 constexpr Calls::Result invalidHandle = 5; // MMSYSERR_INVALHANDLE: the device is gone
 constexpr Calls::Result noMemory = 7; // MMSYSERR_NOMEM
-
-/**
-    A winmm driver as a script: each call takes the next result queued for it (then the
-    default), and every call is logged in order. Any thread.
-*/
-class ScriptedCalls final : public WinMidiCalls
-{
-public:
-    juce::Array<juce::MidiDeviceInfo> listOutputs() override { return outputs; }
-
-    Result open (unsigned deviceId, Handle& handle) override
-    {
-        handle = this;
-        return next ("open " + juce::String (deviceId), openResults);
-    }
-
-    Result close (Handle) override { return next ("close", closeResults); }
-    Result reset (Handle) override { return next ("reset", resetResults); }
-
-    Result sendShort (Handle, juce::uint32 packed) override
-    {
-        return next ("short " + juce::String::toHexString ((int) packed), shortResults);
-    }
-
-    Result prepare (Handle, LongMessage& message) override
-    {
-        return next ("prepare " + juce::String ((int) message.bytes.size()), prepareResults);
-    }
-
-    Result sendLong (Handle, LongMessage& message) override
-    {
-        const auto result = next ("long " + juce::String::toHexString (message.bytes.data(), (int) message.bytes.size(), 0), longResults);
-        const std::lock_guard<std::mutex> guard (lock);
-        pollsLeft = pollsUntilDone;
-        return result;
-    }
-
-    bool isDone (const LongMessage&) override
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return pollsLeft >= 0 && pollsLeft-- == 0;
-    }
-
-    Result unprepare (Handle, LongMessage&) override { return next ("unprepare", unprepareResults); }
-
-    juce::StringArray calls() const
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return log;
-    }
-
-    int count (const juce::String& call) const
-    {
-        const auto all = calls();
-        return (int) std::count_if (all.begin(), all.end(), [&] (const juce::String& c)
-                                    { return c.startsWith (call); });
-    }
-
-    juce::Array<juce::MidiDeviceInfo> outputs { juce::MidiDeviceInfo ("Microsoft GS Wavetable Synth", "synth"),
-                                                juce::MidiDeviceInfo ("USB MIDI Interface", "usb-a"),
-                                                juce::MidiDeviceInfo ("Sofrex Vibrato MIDI 1", "pedal") };
-
-    std::deque<Result> openResults, closeResults, resetResults, shortResults, prepareResults, longResults, unprepareResults;
-    mutable std::mutex lock; // guards the queues, the log and the poll count
-
-    /** The buffer comes back on this poll after the send (0: the first); never when negative. */
-    int pollsUntilDone = 0;
-
-private:
-    Result next (const juce::String& call, std::deque<Result>& results)
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        log.add (call);
-
-        if (results.empty())
-            return noError;
-
-        const auto result = results.front();
-        results.pop_front();
-        return result;
-    }
-
-    juce::StringArray log;
-    int pollsLeft = -1;
-};
 
 juce::MidiMessage sysex (size_t length)
 {
@@ -120,7 +38,7 @@ std::deque<Calls::Result> repeated (Calls::Result result, int times)
 }
 } // namespace
 
-TEST (WinMidiOutputDevice, OpensTheListedPortByTheToolkitsIdentifierAndNothingElse)
+TEST (WinMidiOutputDevice, OpensTheListedPortByItsIdentifierAndNothingElse)
 {
     struct Case
     {
@@ -133,12 +51,13 @@ TEST (WinMidiOutputDevice, OpensTheListedPortByTheToolkitsIdentifierAndNothingEl
     };
 
     const Case cases[] = {
-        { "the pedal, third in the list", "pedal", {}, true, 1, "open 2" },
-        { "the first port", "synth", {}, true, 1, "open 0" },
+        { "the pedal, third in the list, by its interface path", ScriptedCalls::pedalIdentifier(), {}, true, 1, "open 2" },
+        { "the path as the classic stack writes it", ScriptedCalls::pedalPath, {}, true, 1, "open 2" },
+        { "the first port, which has no path, by its name", ScriptedCalls::synthName, {}, true, 1, "open 0" },
         { "an identifier no longer listed: never the mapper instead", "gone", {}, false, 0, "" },
-        { "held by another program for a moment", "pedal", repeated (Calls::allocated, 2), true, 3, "open 2" },
-        { "held by another program for good", "pedal", repeated (Calls::allocated, 10), false, WinMidiOutputDevice::allocatedTries, "open 2" },
-        { "no driver: not tried again", "pedal", { 6 /* MMSYSERR_NODRIVER */ }, false, 1, "open 2" },
+        { "held by another program for a moment", ScriptedCalls::pedalIdentifier(), repeated (Calls::allocated, 2), true, 3, "open 2" },
+        { "held by another program for good", ScriptedCalls::pedalIdentifier(), repeated (Calls::allocated, 10), false, WinMidiOutputDevice::allocatedTries, "open 2" },
+        { "no driver: not tried again", ScriptedCalls::pedalIdentifier(), { 6 /* MMSYSERR_NODRIVER */ }, false, 1, "open 2" },
     };
 
     for (const auto& c : cases)
@@ -163,7 +82,8 @@ TEST (WinMidiOutputDevice, ClosingAfterAGoodUpdateSendsNothingMore)
 {
     // A reset would send "all sound off" on every channel: 80 bytes the pedal must not get.
     auto calls = std::make_shared<ScriptedCalls>();
-    auto device = WinMidiOutputDevice::open ("pedal", calls);
+    auto device = WinMidiOutputDevice::open (ScriptedCalls::pedalIdentifier(), calls);
+    ASSERT_NE (device, nullptr);
     EXPECT_TRUE (device->sendMessageNow (sysex (10)));
     device.reset();
 
@@ -175,7 +95,7 @@ TEST (WinMidiOutputDevice, APortThatWillNotCloseForAHeldBufferIsResetThenClosed)
 {
     auto calls = std::make_shared<ScriptedCalls>();
     calls->closeResults = { Calls::stillPlaying };
-    WinMidiOutputDevice::open ("pedal", calls).reset();
+    WinMidiOutputDevice::open (ScriptedCalls::pedalIdentifier(), calls).reset();
 
     EXPECT_EQ (calls->calls(), (juce::StringArray { "open 2", "close", "reset", "close" }));
 }
@@ -214,7 +134,7 @@ TEST (WinMidiOutputDevice, ALongMessageGoesOutWholeAndEveryResultIsChecked)
         calls->unprepareResults = c.unprepareResults;
         calls->pollsUntilDone = c.pollsUntilDone;
 
-        auto device = WinMidiOutputDevice::open ("pedal", calls);
+        auto device = WinMidiOutputDevice::open (ScriptedCalls::pedalIdentifier(), calls);
         ASSERT_NE (device, nullptr);
 
         EXPECT_EQ (device->sendMessageNow (juce::MidiMessage (message.data(), (int) message.size())), c.taken);
@@ -232,7 +152,7 @@ TEST (WinMidiOutputDevice, ABufferThatNeverComesBackFailsTheMessageWithinItsTime
         SCOPED_TRACE (length);
         auto calls = std::make_shared<ScriptedCalls>();
         calls->pollsUntilDone = -1;
-        auto device = WinMidiOutputDevice::open ("pedal", calls);
+        auto device = WinMidiOutputDevice::open (ScriptedCalls::pedalIdentifier(), calls);
         ASSERT_NE (device, nullptr);
 
         const auto start = juce::Time::getMillisecondCounter();
@@ -243,10 +163,10 @@ TEST (WinMidiOutputDevice, ABufferThatNeverComesBackFailsTheMessageWithinItsTime
         EXPECT_GE (elapsed, timeout);
         EXPECT_LT (elapsed, timeout + 300);
 
-        // The driver is told to hand the buffer back before it is released.
+        // Asked for back, and no reset: it would put "all sound off" into the pedal's update.
         const auto log = calls->calls();
-        EXPECT_EQ (log[log.size() - 2], "reset");
         EXPECT_EQ (log[log.size() - 1], "unprepare");
+        EXPECT_EQ (calls->count ("reset"), 0);
 
         // The pedal holds an unknown part of that message: nothing more goes out, at once.
         const auto before = log.size();
@@ -258,22 +178,33 @@ TEST (WinMidiOutputDevice, ABufferThatNeverComesBackFailsTheMessageWithinItsTime
     EXPECT_LT (WinMidiOutputDevice::bufferTimeoutMs (10), WinMidiOutputDevice::bufferTimeoutMs (599)) << "grows with the length";
 }
 
-TEST (WinMidiOutputDevice, ABufferWinmmKeepsEvenAfterTheResetLivesUntilThePortCloses)
+TEST (WinMidiOutputDevice, ABufferADriverKeepsEvenAfterTheResetIsNeverFreed)
 {
+    // The driver never marks the buffer done, ignores the reset and keeps answering that it
+    // still holds the buffer; it writes into the header after the port is gone, as such a
+    // driver may. Under AddressSanitizer a freed buffer is a use after free here.
     auto calls = std::make_shared<ScriptedCalls>();
     calls->pollsUntilDone = -1;
-    calls->unprepareResults = repeated (Calls::stillPlaying, WinMidiOutputDevice::unprepareTries);
-    auto device = WinMidiOutputDevice::open ("pedal", calls);
+    calls->unprepareDefault = Calls::stillPlaying;
+    calls->closeResults = { Calls::stillPlaying, Calls::stillPlaying };
+    const auto keptBefore = WinMidiOutputDevice::numBuffersKeptForDrivers();
+    auto device = WinMidiOutputDevice::open (ScriptedCalls::pedalIdentifier(), calls);
+    ASSERT_NE (device, nullptr);
 
     EXPECT_FALSE (device->sendMessageNow (sysex (10)));
     EXPECT_EQ (calls->count ("unprepare"), WinMidiOutputDevice::unprepareTries);
+    EXPECT_EQ (calls->count ("reset"), 0) << "none while the pedal takes its update";
 
     device.reset();
     const auto log = calls->calls();
     ASSERT_GE (log.size(), 3);
     EXPECT_EQ ((juce::StringArray { log[log.size() - 3], log[log.size() - 2], log[log.size() - 1] }),
-               (juce::StringArray { "reset", "unprepare", "close" }))
-        << "the driver told to let go, the abandoned buffer taken back, then the port closed";
+               (juce::StringArray { "close", "reset", "close" }))
+        << "the reset only once the port would not close for the buffer it holds";
+    EXPECT_EQ (calls->count ("unprepare"), WinMidiOutputDevice::unprepareTries) << "the buffer is not touched again";
+    EXPECT_EQ (WinMidiOutputDevice::numBuffersKeptForDrivers(), keptBefore + 1);
+
+    calls->writeIntoHeldBuffers();
 }
 
 TEST (WinMidiOutputDevice, AShortMessageIsPackedAsWinmmWantsAndABusyPortIsTriedForAWhile)
@@ -298,7 +229,7 @@ TEST (WinMidiOutputDevice, AShortMessageIsPackedAsWinmmWantsAndABusyPortIsTriedF
         SCOPED_TRACE (c.name);
         auto calls = std::make_shared<ScriptedCalls>();
         calls->shortResults = c.shortResults;
-        auto device = WinMidiOutputDevice::open ("pedal", calls);
+        auto device = WinMidiOutputDevice::open (ScriptedCalls::pedalIdentifier(), calls);
 
         EXPECT_EQ (device->sendMessageNow (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)), c.taken);
         EXPECT_EQ (calls->count ("short"), c.tries);
@@ -307,16 +238,6 @@ TEST (WinMidiOutputDevice, AShortMessageIsPackedAsWinmmWantsAndABusyPortIsTriedF
         EXPECT_EQ (calls->count ("prepare"), 0);
     }
 }
-
-namespace
-{
-/** The system's outputs as the scripted driver lists them, each opened as the Windows output. */
-std::unique_ptr<MidiDeviceLayer> scriptedWinmmLayer (std::shared_ptr<ScriptedCalls> calls)
-{
-    return std::make_unique<ScriptedDeviceLayer> ([calls] { return calls->listOutputs(); },
-                                                    [calls] (const juce::String& identifier) { return WinMidiOutputDevice::open (identifier, calls); });
-}
-} // namespace
 
 TEST (WinMidiOutputDevice, AStuckDriverEndsTheUploadAsADisconnectedPedalWithinTheTimeOut)
 {
@@ -357,4 +278,202 @@ TEST (WinMidiOutputDevice, AStuckDriverEndsTheUploadAsADisconnectedPedalWithinTh
                "Update failed: the pedal was disconnected after message 2 of 5. Reconnect it in update mode and press update again.");
     EXPECT_LE (failedAfter, WinMidiOutputDevice::bufferTimeoutMs (599) + 300);
     EXPECT_EQ (calls->count ("long"), 3) << "nothing after the stuck message";
+}
+
+TEST (WinMidiOutputDevice, OpensTheChosenDeviceWhateverWinmmsListDidSinceOrNone)
+{
+    using Device = ScriptedCalls::Device;
+    const Device synth { ScriptedCalls::synthName, {} };
+    const Device usb { ScriptedCalls::interfaceName, ScriptedCalls::interfacePath };
+    const Device pedal { ScriptedCalls::pedalName, ScriptedCalls::pedalPath };
+    const Device undescribed { "Broken driver", {}, Calls::badDeviceId };
+    const Device keyboard { "USB Keyboard", "\\\\?\\USB#VID_0944&PID_0117#5&1A2B3C4D&0&2#{6994AD04-93EF-11D0-A3CC-00A0C9223196}\\GLOBAL" };
+    const Device pedalWithoutPath { ScriptedCalls::pedalName, {} };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Device> listed; // as the port was chosen
+        int chosen; // its position in that list
+        std::vector<Device> atOpen; // as the port is opened
+        std::deque<std::vector<Device>> duringOpen; // as each midiOutOpen finds it
+        std::deque<Calls::Result> openResults;
+        juce::StringArray openAndClose; // the calls, in order
+        bool opensThePedal;
+    };
+
+    const Case cases[] = {
+        { "a device winmm cannot describe before the pedal", { synth, undescribed, usb, pedal }, 2, { synth, undescribed, usb, pedal }, {}, {}, { "open 3" }, true },
+        { "a device added before the pedal since the list was read", { synth, usb, pedal }, 2, { synth, keyboard, usb, pedal }, {}, {}, { "open 3" }, true },
+        { "a device removed before the pedal since", { synth, usb, pedal }, 2, { usb, pedal }, {}, {}, { "open 1" }, true },
+        { "the pedal removed since: nothing opened", { synth, usb, pedal }, 2, { synth, usb }, {}, {}, {}, false },
+        { "a device added while the port opened: closed unused, the pedal opened at its new id",
+          { synth, usb, pedal }, 2, { synth, usb, pedal }, { { synth, keyboard, usb, pedal } }, {}, { "open 2", "close", "open 3" }, true },
+        { "a device removed while another program held the port: tried again at the pedal's new id",
+          { synth, usb, pedal }, 2, { synth, usb, pedal }, { { usb, pedal } }, { Calls::allocated }, { "open 2", "open 1" }, true },
+        { "the pedal removed while another program held it: nothing else opened",
+          { synth, usb, pedal }, 2, { synth, usb, pedal }, { { synth, usb } }, { Calls::allocated }, { "open 2" }, false },
+        { "the second of two pedals without a path; the first removed since: nothing opened",
+          { synth, pedalWithoutPath, pedalWithoutPath }, 2, { synth, pedalWithoutPath }, {}, {}, {}, false },
+        { "the first of two pedals without a path; the second removed since: nothing opened",
+          { synth, pedalWithoutPath, pedalWithoutPath }, 1, { synth, pedalWithoutPath }, {}, {}, {}, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto calls = std::make_shared<ScriptedCalls>();
+        calls->setDevices (c.listed);
+        const auto chosen = WinMidiPortList::read (*calls)[(size_t) c.chosen].identifier;
+
+        calls->setDevices (c.atOpen);
+        calls->listsAtOpen = c.duringOpen;
+        calls->openResults = c.openResults;
+        const auto device = WinMidiOutputDevice::open (chosen, calls);
+
+        juce::StringArray openAndClose;
+
+        for (const auto& call : calls->calls())
+            if (call.startsWith ("open") || call == "close")
+                openAndClose.add (call);
+
+        EXPECT_EQ (openAndClose, c.openAndClose);
+        EXPECT_EQ (device != nullptr, c.opensThePedal);
+
+        // What is kept open is the pedal; anything else opened on the way was closed unused.
+        const auto opened = calls->openedNames();
+        EXPECT_EQ (opened.size(), calls->count ("close") + (device != nullptr ? 1 : 0));
+
+        if (c.opensThePedal)
+        {
+            EXPECT_EQ (opened[opened.size() - 1], ScriptedCalls::pedalName);
+        }
+    }
+}
+
+TEST (WinMidiOutputDevice, TheMidiServicesWaysWithALongMessageAreMet)
+{
+    // Windows 11's MIDI service may block in midiOutLongMsg until it has taken the bytes, and
+    // then return with the buffer done; one that did not take them in its time answers
+    // MMSYSERR_ERROR and never marks the buffer done.
+    struct Case
+    {
+        const char* name;
+        int delayMs;
+        std::deque<Calls::Result> longResults;
+        bool taken;
+        int donePolls;
+    };
+
+    const Case cases[] = {
+        { "done before midiOutLongMsg returns", 0, {}, true, 1 },
+        { "blocking while the service takes the bytes, done on return", 200, {}, true, 1 },
+        { "MMSYSERR_ERROR after 1 s", 1000, { Calls::error }, false, 0 },
+        { "any other error", 0, { invalidHandle }, false, 0 },
+    };
+
+    const auto message = SysexImages::message (599);
+    const auto sent = "long " + juce::String::toHexString (message.data(), (int) message.size(), 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto calls = std::make_shared<ScriptedCalls>();
+        calls->doneBeforeSendReturns = true;
+        calls->sendLongDelayMs = c.delayMs;
+        calls->longResults = c.longResults;
+        auto device = WinMidiOutputDevice::open (ScriptedCalls::pedalIdentifier(), calls);
+        ASSERT_NE (device, nullptr);
+
+        const auto start = juce::Time::getMillisecondCounter();
+        EXPECT_EQ (device->sendMessageNow (juce::MidiMessage (message.data(), (int) message.size())), c.taken);
+        const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
+
+        // Nothing waited for beyond the call itself: done at once, or never done at all.
+        EXPECT_EQ (calls->numDonePolls(), c.donePolls);
+        EXPECT_LT (elapsed, c.delayMs + 500);
+        EXPECT_EQ (calls->calls(), (juce::StringArray { "open 2", "prepare 599", sent, "unprepare" })) << "the header taken back once";
+
+        // After a failed message the pedal holds an unknown part of it: the port takes
+        // nothing more, and no header is handed over again.
+        const auto before = calls->calls().size();
+        EXPECT_EQ (device->sendMessageNow (juce::MidiMessage (message.data(), (int) message.size())), c.taken);
+        EXPECT_EQ (calls->calls().size() == before, ! c.taken);
+
+        device.reset();
+        EXPECT_EQ (calls->count ("reset"), 0);
+    }
+}
+
+namespace
+{
+/** A short image through the transport on the scripted driver, as the window sends it. */
+struct ScriptedUpload
+{
+    explicit ScriptedUpload (std::shared_ptr<ScriptedCalls> callsToUse, int blocks = 3)
+        : calls (std::move (callsToUse))
+        , transport (true, false, scriptedWinmmLayer (calls))
+        , firmware (PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (blocks), PedalSysexFormat::placeholderManufacturerId))
+        , protocol (&transport, &firmware)
+    {
+        transport.setOutputDevice (3); // the pedal
+        pumpMessages();
+    }
+
+    bool runUntilEnded (int timeoutMs)
+    {
+        protocol.Upload();
+        return pumpMessagesUntil ([this]
+                                  { const auto text = protocol.getProgressText();
+                                    return text.startsWith ("Update failed") || text == BasicSysexProtocolClass::completedText; },
+                                  timeoutMs);
+    }
+
+    std::shared_ptr<ScriptedCalls> calls;
+    MidiInterfaceClass transport;
+    BytesFirmware firmware;
+    BasicSysexProtocolClass protocol;
+};
+} // namespace
+
+TEST (WinMidiOutputDevice, AMessageTheServiceDidNotTakeEndsTheUploadAsADisconnectedPedal)
+{
+    auto calls = std::make_shared<ScriptedCalls>();
+    calls->doneBeforeSendReturns = true;
+    calls->longDelaysMs = { 0, 1000 };
+    calls->longResults = { Calls::noError, Calls::error };
+    ScriptedUpload upload (calls);
+    ASSERT_TRUE (upload.transport.IsConnected());
+
+    ASSERT_TRUE (upload.runUntilEnded (10000));
+    EXPECT_EQ (upload.protocol.getProgressText(),
+               "Update failed: the pedal was disconnected after message 1 of 5. Reconnect it in update mode and press update again.");
+    EXPECT_EQ (calls->count ("long"), 2) << "nothing after the failed message";
+    EXPECT_EQ (calls->count ("reset"), 0);
+}
+
+TEST (WinMidiOutputDevice, ThePauseAfterEachMessageStaysFirmflowsOwnWhenTheServiceIsDoneOnReturn)
+{
+    // The service blocks a while in each midiOutLongMsg and returns with the buffer done: the
+    // gap from one hand-over to the next is still at least the pacing Firmflow gives the
+    // message, not the time the service took. 10 ms spare for the moments between a
+    // hand-over's start and the driver's call, far less than a gap without the pause.
+    auto calls = std::make_shared<ScriptedCalls>();
+    calls->doneBeforeSendReturns = true;
+    calls->sendLongDelayMs = 30;
+    ScriptedUpload upload (calls);
+    ASSERT_TRUE (upload.transport.IsConnected());
+
+    ASSERT_TRUE (upload.runUntilEnded (10000));
+    EXPECT_EQ (upload.protocol.getProgressText(), BasicSysexProtocolClass::completedText);
+
+    const auto starts = calls->longSendStarts();
+    ASSERT_EQ (starts.size(), 5u);
+
+    for (size_t i = 1; i < starts.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto gap = starts[i].first - starts[i - 1].first;
+        EXPECT_GE (gap, (double) BasicSysexProtocolClass::pacingMs ((juce::uint32) starts[i - 1].second) - 10.0);
+    }
 }

@@ -31,7 +31,7 @@ PortMatcher::Result PortMatcher::find (const std::vector<Port>& ports, const juc
         [&] (const Port& p)
         { return isNumber && p.itemId == wanted.getIntValue(); },
         [&] (const Port& p)
-        { return p.identifier.isNotEmpty() && p.identifier == wanted; },
+        { return p.identifier.isNotEmpty() && p.identifier.equalsIgnoreCase (wanted); },
         [&] (const Port& p)
         { return p.name.equalsIgnoreCase (wanted) || deviceNameOf (p.name).equalsIgnoreCase (wanted); },
         // A number is an id: "0" is not taken for the end of "Port-0".

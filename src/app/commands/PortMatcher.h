@@ -11,7 +11,8 @@
     1. the name exactly as the selector shows it, or the device's name without the " (2)"
        that tells devices of one name apart (that name then means all of them);
     2. the selector's item id;
-    3. the device identifier, as `firmflow ports` prints it;
+    3. the device identifier, as `firmflow ports` prints it, in any case (Windows gives a
+       device's interface path in upper or lower case, as its MIDI stack has it);
     4. the name, ignoring case;
     5. a part of the name, ignoring case (not for a number, which means an id).
 

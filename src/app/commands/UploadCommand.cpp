@@ -234,12 +234,13 @@ bool UploadCommand::openPort (MidiInterfaceClass& transport, int itemId) const
     // As a user's choice: the transport opens the device at once and tells its listeners
     // later, after the selector's own notification, which opens the device once more.
     // Only then is the choice settled and the port safe to stream to.
+    // A port that does not open at once is tried again for a while, as in the window.
     BroadcastWatcher watcher (transport);
     transport.setOutputDevice (itemId);
 
-    return runLoopUntil ([&watcher]
-                         { return watcher.heard; },
-                         portOpenTimeoutMs)
+    return runLoopUntil ([&]
+                         { return watcher.heard && ! transport.isRetryingOutputOpen(); },
+                         MidiInterfaceClass::OpenRetry().forMs + portOpenTimeoutMs)
            && transport.IsConnected();
 }
 

@@ -47,6 +47,7 @@ TEST (PortMatcher, TakesIdsNamesIdentifiersAndUniqueParts)
         // identifiers, as `ports` prints them
         { "firmflow-simulated-pedal", { 5 } },
         { "28-0", { 3 } },
+        { "FIRMFLOW-Simulated-Pedal", { 5 } }, // in any case: Windows gives a path in upper or lower case
         // case does not matter where nothing matches exactly
         { "simulated pedal", { 5 } },
         { "SIMULATED PEDAL", { 5 } },

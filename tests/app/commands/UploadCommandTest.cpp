@@ -2,6 +2,7 @@
 #include "support/CommandRun.h"
 #include "support/FileSha256.h"
 #include "support/ProgramRun.h"
+#include "transport/MidiInterfaceClass.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,45 @@ TEST_F (UploadCommand, APedalPulledOutMidUpdateFailsWithThePlaceItStoppedAndNeve
                                       "The update is incomplete: reconnect the pedal in update mode and update it again before it is used."))
         << run.errors;
     EXPECT_TRUE (run.output.contains ("Simulated pedal: incomplete: 2 blocks")) << run.output;
+}
+
+TEST_F (UploadCommand, APortListedBeforeItOpensIsTriedFor5SecondsBeforeItCouldNotBeOpened)
+{
+    // A pedal just restarted in its update mode, listed at once but opened only later.
+    struct Case
+    {
+        int opensAfterMs;
+        int status;
+    };
+
+    const Case cases[] = {
+        { 1000, 0 },
+        { 3600 * 1000, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.opensAfterMs);
+        ProgramOptions options;
+        options.environment.add ("FIRMFLOW_SIMULATED_PEDAL_OPENS_AFTER_MS=" + juce::String (c.opensAfterMs));
+        const auto start = juce::Time::getMillisecondCounter();
+        const auto run = runProgram ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile (1).getFullPathName() }, options);
+        const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
+
+        EXPECT_EQ (run.exitCode, c.status) << run.output << run.errors;
+
+        if (c.status == 0)
+        {
+            EXPECT_TRUE (run.output.contains ("Update completed")) << run.output;
+            EXPECT_GE (elapsed, c.opensAfterMs);
+        }
+        else
+        {
+            EXPECT_TRUE (run.errors.contains ("firmflow upload: the output port \"Simulated pedal\" could not be opened; nothing was sent")) << run.errors;
+            EXPECT_GE (elapsed, MidiInterfaceClass::OpenRetry().forMs);
+            EXPECT_FALSE (run.output.contains ("Sending")) << run.output;
+        }
+    }
 }
 
 TEST_F (UploadCommand, SigtermAndSighupStopAfterTheCurrentMessageLikeCtrlC)

@@ -2,6 +2,7 @@
 #include "lookandfeel/ColourScheme.h"
 #include "support/MessageLoop.h"
 #include "support/UpdaterWindow.h"
+#include "transport/MidiInterfaceClass.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +140,42 @@ TEST_F (PanelUpdate, ADamagedImageIsToldSendsNothingAndLeavesUpdateReadyForAnoth
     clickUpdateButton (updater);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return updater.statusLine() == completed; }, 10000)) << updater.statusLine();
     EXPECT_EQ (updater.verdict().messages, messagesIn (image));
+}
+
+TEST_F (PanelUpdate, APortListedBeforeItOpensTurnsTheButtonGreenOnceItOpensOrLeavesItRed)
+{
+    // A pedal just restarted in its update mode: listed at once, opened a second later, or never.
+    for (const bool opens : { true, false })
+    {
+        SCOPED_TRACE (opens ? "opens after 1 s" : "never opens");
+        UpdaterWindow updater (shortImage());
+        auto* transport = dynamic_cast<MidiInterfaceClass*> (updater.panel->getTransport());
+        ASSERT_NE (transport, nullptr);
+        pumpMessages (20);
+
+        if (! opens)
+            transport->setOpenRetry ({ 50, 500 });
+
+        const auto start = juce::Time::getMillisecondCounter();
+        updater.pedal->opensOnlyAfter (opens ? 1000 : 3600 * 1000);
+        transport->setOutputDevice (UpdaterWindow::pedalItemId);
+        pumpMessages (20);
+        EXPECT_FALSE (updater.panel->getUpdateButton()->isEnabled());
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! transport->isRetryingOutputOpen(); }, 8000));
+        pumpMessages (20);
+        const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
+
+        const auto* button = updater.panel->getUpdateButton();
+        EXPECT_EQ (button->isEnabled(), opens);
+        EXPECT_EQ (button->findColour (juce::TextButton::buttonColourId), opens ? ColourScheme::updateButtonConnected : ColourScheme::updateButtonDisconnected);
+        EXPECT_GE (elapsed, opens ? 1000 : 500);
+
+        if (opens)
+        {
+            updater.pressUpdate();
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return updater.statusLine() == completed; }, 10000));
+            EXPECT_TRUE (updater.verdict().isAccepted()) << updater.verdict().describe();
+        }
+    }
 }
