@@ -272,3 +272,26 @@ void TemplateLookAndFeel::positionDocumentWindowButtons (juce::DocumentWindow&,
 {
     GlassTitleBarPainter::positionDocumentWindowButtons (titleBarX, titleBarY, titleBarW, titleBarH, minimiseButton, maximiseButton, closeButton, positionTitleBarButtonsOnLeft);
 }
+
+//==============================================================================
+juce::AlertWindow* TemplateLookAndFeel::createAlertWindow (const juce::String& title,
+                                                           const juce::String& message,
+                                                           const juce::String& button1,
+                                                           const juce::String& button2,
+                                                           const juce::String& button3,
+                                                           juce::MessageBoxIconType iconType,
+                                                           int numButtons,
+                                                           juce::Component* associatedComponent)
+{
+    auto* box = LookAndFeel_V2::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons, associatedComponent);
+    GlassAlertPainter::colourButtonsOf (*box);
+    return box;
+}
+
+void TemplateLookAndFeel::drawAlertBox (juce::Graphics& g,
+                                        juce::AlertWindow& alert,
+                                        const juce::Rectangle<int>& textArea,
+                                        juce::TextLayout& textLayout)
+{
+    alertPainter.drawAlertBox (g, alert, textArea, textLayout);
+}
