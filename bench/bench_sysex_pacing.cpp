@@ -525,7 +525,7 @@ int main (int argc, char** argv)
     // Where lateness comes from: the probe, at the upload thread's priority, wakes as it does
     // and then takes the lock it takes (twice per message, once to disable the transport and
     // at every hundredth for the broadcast).
-    std::printf ("pacing thread              %s (the message thread raised with it)\n", PacingPriority::describe (pacingRealtime));
+    std::printf ("pacing thread              %s%s\n", PacingPriority::describe (pacingRealtime), pacingRealtime ? " (the message thread raised with it)" : "");
     std::printf ("lateness, ms                 median    99th   largest\n");
     std::printf ("  wake-up after the pause  %7.3f %7.3f %9.3f   (%zu probe waits)\n",
                  percentileOf (probeFigures.wakeUp, 0.5), percentileOf (probeFigures.wakeUp, 0.99), percentileOf (probeFigures.wakeUp, 1.0), probeFigures.wakeUp.size());

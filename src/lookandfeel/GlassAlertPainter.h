@@ -20,8 +20,14 @@ public:
 
     void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) const;
 
-    /** The box's buttons take the alert button colour from the box, the way the boxes' own look asks. */
+    /** Gives the box the boxes' button colour, which its buttons then take (buttonColourOf). */
     static void colourButtonsOf (juce::AlertWindow&);
+
+    /**
+        A box's buttons are made by the toolkit without a colour of their own: one in a box
+        that carries a button colour is drawn in it; any other button in the colour it has.
+    */
+    static juce::Colour buttonColourOf (const juce::Button&, juce::Colour colourItHas);
 
     /** The ball's colour for a kind of box; transparent for a box without a sign. */
     static juce::Colour signColourOf (juce::MessageBoxIconType);

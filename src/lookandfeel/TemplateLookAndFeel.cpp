@@ -91,7 +91,7 @@ void TemplateLookAndFeel::drawButtonBackground (juce::Graphics& g,
                                                 bool isMouseOverButton,
                                                 bool isButtonDown)
 {
-    widgetPainter.drawButtonBackground (g, button, backgroundColour, isMouseOverButton, isButtonDown);
+    widgetPainter.drawButtonBackground (g, button, GlassAlertPainter::buttonColourOf (button, backgroundColour), isMouseOverButton, isButtonDown);
 }
 
 void TemplateLookAndFeel::drawTickBox (juce::Graphics& g,

@@ -337,7 +337,25 @@ TEST_F (LookAndFeel, BoxesHaveTheirButtonsInTheBoxesColourAndTheTitleOnTheTitleB
     const ScopedDefaultLookAndFeel installed (lf);
     std::unique_ptr<juce::AlertWindow> box (lf.createAlertWindow ("The update is running", "Closing now stops it.", "Keep updating", "Stop and close", {},
                                                                   juce::MessageBoxIconType::WarningIcon, 2, nullptr));
-    EXPECT_EQ (box->findColour (juce::TextButton::buttonColourId).getARGB(), ColourScheme::alertButton.getARGB());
+    // A box's button is drawn as a lone button of the boxes' colour is.
+    juce::TextButton alone ("Keep updating");
+    alone.setColour (juce::TextButton::buttonColourId, ColourScheme::alertButton);
+    alone.setSize (100, 28);
+    alone.paintEntireComponent (g, false);
+    const auto aloneBody = pathFills (context).front();
+    context.clear();
+
+    juce::TextButton* button = nullptr;
+
+    for (auto* child : box->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child))
+            button = b;
+
+    ASSERT_NE (button, nullptr);
+    button->setBounds (0, 0, 100, 28);
+    button->paintEntireComponent (g, false);
+    EXPECT_EQ (lozengeColourOf (pathFills (context).front()).getARGB(), lozengeColourOf (aloneBody).getARGB());
+    context.clear();
 
     box->paintEntireComponent (g, false);
     const auto ops = context.paints();
