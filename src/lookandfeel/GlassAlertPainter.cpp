@@ -56,17 +56,6 @@ void GlassAlertPainter::colourButtonsOf (juce::AlertWindow& alert)
     alert.setColour (juce::TextButton::buttonColourId, ColourScheme::alertButton);
 }
 
-juce::Colour GlassAlertPainter::buttonColourOf (const juce::Button& button, juce::Colour colourItHas)
-{
-    const auto* box = dynamic_cast<const juce::AlertWindow*> (button.getParentComponent());
-
-    if (box == nullptr || button.getToggleState() || button.isColourSpecified (juce::TextButton::buttonColourId)
-        || ! box->isColourSpecified (juce::TextButton::buttonColourId))
-        return colourItHas;
-
-    return box->findColour (juce::TextButton::buttonColourId);
-}
-
 juce::Colour GlassAlertPainter::signColourOf (juce::MessageBoxIconType type)
 {
     switch (type)

@@ -20,14 +20,8 @@ public:
 
     void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) const;
 
-    /** Gives the box the boxes' button colour, which its buttons then take (buttonColourOf). */
+    /** Gives the box the boxes' button colour, which the look-and-feel draws its buttons in. */
     static void colourButtonsOf (juce::AlertWindow&);
-
-    /**
-        A box's buttons are made by the toolkit without a colour of their own: one in a box
-        that carries a button colour is drawn in it; any other button in the colour it has.
-    */
-    static juce::Colour buttonColourOf (const juce::Button&, juce::Colour colourItHas);
 
     /** The ball's colour for a kind of box; transparent for a box without a sign. */
     static juce::Colour signColourOf (juce::MessageBoxIconType);

@@ -5,6 +5,25 @@
 
 #include <utility>
 
+namespace
+{
+/**
+    A box's buttons are made by the toolkit without a colour of their own: one in a box that
+    carries a button colour (GlassAlertPainter::colourButtonsOf) is drawn in it; any other
+    button in the colour it has.
+*/
+juce::Colour buttonColourOf (const juce::Button& button, juce::Colour colourItHas)
+{
+    const auto* box = dynamic_cast<const juce::AlertWindow*> (button.getParentComponent());
+
+    if (box == nullptr || button.getToggleState() || button.isColourSpecified (juce::TextButton::buttonColourId)
+        || ! box->isColourSpecified (juce::TextButton::buttonColourId))
+        return colourItHas;
+
+    return box->findColour (juce::TextButton::buttonColourId);
+}
+} // namespace
+
 //==============================================================================
 TemplateLookAndFeel::TemplateLookAndFeel()
 {
@@ -91,7 +110,7 @@ void TemplateLookAndFeel::drawButtonBackground (juce::Graphics& g,
                                                 bool isMouseOverButton,
                                                 bool isButtonDown)
 {
-    widgetPainter.drawButtonBackground (g, button, GlassAlertPainter::buttonColourOf (button, backgroundColour), isMouseOverButton, isButtonDown);
+    widgetPainter.drawButtonBackground (g, button, buttonColourOf (button, backgroundColour), isMouseOverButton, isButtonDown);
 }
 
 void TemplateLookAndFeel::drawTickBox (juce::Graphics& g,
