@@ -10,6 +10,7 @@
 #include "firmware/SysexImageWalk.h"
 #include "firmware/ZarnVibratoFirmwareClass.h"
 #include "protocol/BasicSysexProtocolClass.h"
+#include "protocol/PacingPriority.h"
 #include "support/BytesFirmware.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,7 +41,7 @@ constexpr int exitGoalMissed = 1;
 constexpr int exitError = 2;
 constexpr int maxLoadThreads = 64;
 
-constexpr double ratioGoal = 1.003;
+constexpr double ratioGoal = 1.002;
 constexpr double slackGoalMs = 0.0; // never early
 constexpr double cpuGoalSeconds = 0.3;
 
@@ -161,6 +162,80 @@ private:
     std::atomic<bool> stop { false };
     std::vector<std::thread> threads;
 };
+
+/**
+    Beside the upload, a thread raised the way the upload thread is does what it does between
+    two messages, 50 ms at a time: waits (on its event until 2 ms before the deadline, then in
+    short sleeps) and then takes the message-manager lock. It notes how late it woke and how
+    long the lock took: the two parts a late gap is made of, told apart.
+*/
+class WakeUpProbe final : private juce::Thread
+{
+public:
+    WakeUpProbe()
+        : juce::Thread ("wake-up probe")
+    {
+        startThread();
+    }
+
+    ~WakeUpProbe() override { stopThread (5000); }
+
+    struct Figures
+    {
+        std::vector<double> wakeUp; // ms after the deadline
+        std::vector<double> lockWait; // ms until the lock was gained
+    };
+
+    /** Message thread: the loop must still run, as the probe may be waiting for the lock. */
+    Figures takeFigures()
+    {
+        signalThreadShouldExit();
+        notify();
+
+        while (isThreadRunning())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        return figures;
+    }
+
+private:
+    void run() override
+    {
+        const PacingPriority raised (0);
+        figures.wakeUp.reserve (4000);
+        figures.lockWait.reserve (4000);
+
+        while (! threadShouldExit())
+        {
+            const auto deadline = Clock::now() + std::chrono::milliseconds (50);
+            wait (48);
+
+            while (Clock::now() < deadline && ! threadShouldExit())
+                std::this_thread::sleep_for (std::min<Clock::duration> (deadline - Clock::now(), std::chrono::milliseconds (2)));
+
+            const auto woke = Clock::now();
+            const juce::MessageManagerLock mml (this);
+
+            if (! mml.lockWasGained())
+                return;
+
+            figures.wakeUp.push_back (Ms (woke - deadline).count());
+            figures.lockWait.push_back (Ms (Clock::now() - woke).count());
+        }
+    }
+
+    Figures figures; // the probe's thread; read once it has ended
+};
+
+/** The value below which that share of the values lies; 0 for none. */
+double percentileOf (std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0.0;
+
+    std::sort (values.begin(), values.end());
+    return values[(size_t) std::ceil (p * (double) values.size()) - 1];
+}
 
 /** Ends the message loop at a deadline, should the upload never finish; sleeps until then. */
 class Watchdog final
@@ -328,6 +403,7 @@ int main (int argc, char** argv)
     std::fflush (stdout);
 
     BusyLoad load (options->load);
+    WakeUpProbe probe;
     std::optional<Clock::time_point> enabledAt;
     Clock::time_point start;
     double cpu = 0.0;
@@ -353,8 +429,10 @@ int main (int argc, char** argv)
         lastText = protocol->getProgressText();
     }
 
+    const auto pacingRealtime = protocol->pacingThreadIsRealtime (0);
     protocol.reset();
     const auto arrivals = transport.takeArrivals();
+    const auto probeFigures = probe.takeFigures();
 
     // Anything missing or impossible is reported as an error before a single goal is judged.
     juce::StringArray errors;
@@ -443,6 +521,16 @@ int main (int argc, char** argv)
     }
 
     std::printf ("CPU time during upload     %.3f s   goal < %.1f s   %s   (busy threads not counted)\n", f.cpuSeconds, cpuGoalSeconds, verdict (cpuOk));
+
+    // Where lateness comes from: the probe, at the upload thread's priority, wakes as it does
+    // and then takes the lock it takes (twice per message, once to disable the transport and
+    // at every hundredth for the broadcast).
+    std::printf ("pacing thread              %s%s\n", PacingPriority::describe (pacingRealtime), pacingRealtime ? " (the message thread raised with it)" : "");
+    std::printf ("lateness, ms                 median    99th   largest\n");
+    std::printf ("  wake-up after the pause  %7.3f %7.3f %9.3f   (%zu probe waits)\n",
+                 percentileOf (probeFigures.wakeUp, 0.5), percentileOf (probeFigures.wakeUp, 0.99), percentileOf (probeFigures.wakeUp, 1.0), probeFigures.wakeUp.size());
+    std::printf ("  message-manager lock     %7.3f %7.3f %9.3f\n",
+                 percentileOf (probeFigures.lockWait, 0.5), percentileOf (probeFigures.lockWait, 0.99), percentileOf (probeFigures.lockWait, 1.0));
 
     return ratioOk && slackOk && cpuOk ? 0 : exitGoalMissed;
 }

@@ -71,6 +71,11 @@ bool writeIco (const juce::File& file)
 
 int main (int argc, char* argv[])
 {
+    // The icon's drawing is a tree of components, which may only be built and drawn on the
+    // message thread: this thread becomes it here, and the toolkit's shutdown at the end
+    // frees its caches (fonts, the message queue) before the leak check counts them.
+    const juce::ScopedJuceInitialiser_GUI toolkit;
+
     if (argc != 3 || ProgramIcon::render (16).isNull())
     {
         std::cerr << "usage: firmflow_icon --png-dir DIR | --ico FILE.ico\n";

@@ -3,6 +3,7 @@
 // Focused widgets, active title bars and the open drop-down list need a display (run it
 // under xvfb-run); without one they are left out and the picture says so.
 
+#include "app/window/MainWindow.h"
 #include "lookandfeel/ColourScheme.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
 
@@ -603,6 +604,36 @@ void drawOthers (Canvas& canvas, TemplateLookAndFeel& lf, int top)
     canvas.draw ({ 520, y + 50, 200, 24 }, [&lf] (juce::Graphics& g)
                  { lf.drawTooltip (g, "Choose the pedal's MIDI port", 200, 24); });
 }
+
+/** The window's question on closing during an update and a warning without a title, as the program shows them. */
+void drawMessageBoxes (Canvas& canvas, int top, bool display)
+{
+    canvas.heading (top, "Question and message boxes");
+
+    if (! display)
+    {
+        canvas.note (12, top + 40, "needs a display: a box asks the window system about other windows as it is built");
+        return;
+    }
+
+    std::unique_ptr<juce::AlertWindow> question (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+        MainWindow::closeQuestionTitle,
+        MainWindow::closeQuestionText,
+        {},
+        {},
+        {},
+        juce::MessageBoxIconType::WarningIcon,
+        0,
+        nullptr));
+    question->addButton (MainWindow::keepUpdatingButton, 0);
+    question->addButton (MainWindow::stopAndCloseButton, 1);
+
+    std::unique_ptr<juce::AlertWindow> warning (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+        {}, "Please select an output device:", "OK", {}, {}, juce::MessageBoxIconType::WarningIcon, 1, nullptr));
+
+    canvas.component (*question, 12, top + 40);
+    canvas.component (*warning, 24 + question->getWidth(), top + 40);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -620,7 +651,7 @@ int main (int argc, char** argv)
         const bool display = haveDisplay();
         auto screen = display ? std::make_unique<ScreenHost>() : nullptr;
 
-        Canvas canvas (980, 1140);
+        Canvas canvas (980, 1400);
         drawTitleBars (canvas, 10, display);
         drawWindowButtons (canvas, lf, 190);
         drawTextButtons (canvas, 330, screen.get());
@@ -628,6 +659,7 @@ int main (int argc, char** argv)
         drawComboBoxes (canvas, 570, screen.get());
         drawScrollingAndText (canvas, 780, screen.get());
         drawOthers (canvas, lf, 990);
+        drawMessageBoxes (canvas, 1140, display);
 
         screen.reset();
 

@@ -46,7 +46,8 @@ void MessageBoxSeam::ask (juce::MessageBoxIconType icon,
     }
 
     // Escape leaves a modal box with 0, which is the first button's: the safe answer.
-    auto* box = new juce::AlertWindow (title, message, icon);
+    // Built by the look-and-feel, as the toolkit's own boxes are, so that it looks like them.
+    auto* box = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (title, message, {}, {}, {}, icon, 0, nullptr);
     box->addButton (buttons[0], 0, juce::KeyPress (juce::KeyPress::returnKey));
 
     for (int i = 1; i < buttons.size(); ++i)

@@ -20,3 +20,7 @@ const juce::Colour ColourScheme::textSelection { 0x401111ee };
 const juce::Colour ColourScheme::progressFill { 0xffd3d3d3 }; // light grey
 const juce::Colour ColourScheme::tooltipOutline { 0x4c000000 }; // alpha 0.3 -> 76
 const juce::Colour ColourScheme::alertBackground { 0xffededed }; // grey level 0.93
+const juce::Colour ColourScheme::alertButton { 0xffb4cde0 };
+const juce::Colour ColourScheme::alertWarningSign { 0xffd9603b }; // orange red
+const juce::Colour ColourScheme::alertInfoSign { titleBar };
+const juce::Colour ColourScheme::alertQuestionSign { 0xff4f9a5a }; // green

@@ -57,5 +57,13 @@ struct ColourScheme final
     /** The background of alert windows. */
     static const juce::Colour alertBackground;
 
+    /** The question and message boxes' buttons: a pale shade of the title bar's blue. */
+    static const juce::Colour alertButton;
+
+    /** The glass ball beside a box's text that says its kind: a warning, a notice, a question. */
+    static const juce::Colour alertWarningSign;
+    static const juce::Colour alertInfoSign;
+    static const juce::Colour alertQuestionSign;
+
     ColourScheme() = delete;
 };

@@ -5,6 +5,25 @@
 
 #include <utility>
 
+namespace
+{
+/**
+    A box's buttons are made by the toolkit without a colour of their own: one in a box that
+    carries a button colour (GlassAlertPainter::colourButtonsOf) is drawn in it; any other
+    button in the colour it has.
+*/
+juce::Colour buttonColourOf (const juce::Button& button, juce::Colour colourItHas)
+{
+    const auto* box = dynamic_cast<const juce::AlertWindow*> (button.getParentComponent());
+
+    if (box == nullptr || button.getToggleState() || button.isColourSpecified (juce::TextButton::buttonColourId)
+        || ! box->isColourSpecified (juce::TextButton::buttonColourId))
+        return colourItHas;
+
+    return box->findColour (juce::TextButton::buttonColourId);
+}
+} // namespace
+
 //==============================================================================
 TemplateLookAndFeel::TemplateLookAndFeel()
 {
@@ -91,7 +110,7 @@ void TemplateLookAndFeel::drawButtonBackground (juce::Graphics& g,
                                                 bool isMouseOverButton,
                                                 bool isButtonDown)
 {
-    widgetPainter.drawButtonBackground (g, button, backgroundColour, isMouseOverButton, isButtonDown);
+    widgetPainter.drawButtonBackground (g, button, buttonColourOf (button, backgroundColour), isMouseOverButton, isButtonDown);
 }
 
 void TemplateLookAndFeel::drawTickBox (juce::Graphics& g,
@@ -271,4 +290,27 @@ void TemplateLookAndFeel::positionDocumentWindowButtons (juce::DocumentWindow&,
                                                          bool positionTitleBarButtonsOnLeft)
 {
     GlassTitleBarPainter::positionDocumentWindowButtons (titleBarX, titleBarY, titleBarW, titleBarH, minimiseButton, maximiseButton, closeButton, positionTitleBarButtonsOnLeft);
+}
+
+//==============================================================================
+juce::AlertWindow* TemplateLookAndFeel::createAlertWindow (const juce::String& title,
+                                                           const juce::String& message,
+                                                           const juce::String& button1,
+                                                           const juce::String& button2,
+                                                           const juce::String& button3,
+                                                           juce::MessageBoxIconType iconType,
+                                                           int numButtons,
+                                                           juce::Component* associatedComponent)
+{
+    auto* box = LookAndFeel_V2::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons, associatedComponent);
+    GlassAlertPainter::colourButtonsOf (*box);
+    return box;
+}
+
+void TemplateLookAndFeel::drawAlertBox (juce::Graphics& g,
+                                        juce::AlertWindow& alert,
+                                        const juce::Rectangle<int>& textArea,
+                                        juce::TextLayout& textLayout)
+{
+    alertPainter.drawAlertBox (g, alert, textArea, textLayout);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GlassAlertPainter.h"
 #include "GlassTitleBarPainter.h"
 #include "GlassWidgetPainter.h"
 
@@ -209,10 +210,25 @@ public:
                                         juce::Button* closeButton,
                                         bool positionTitleBarButtonsOnLeft) override;
 
+    //==============================================================================
+    /** The toolkit's box, its buttons in the boxes' own colour (MessageBoxSeam builds its questions here too). */
+    juce::AlertWindow* createAlertWindow (const juce::String& title,
+                                          const juce::String& message,
+                                          const juce::String& button1,
+                                          const juce::String& button2,
+                                          const juce::String& button3,
+                                          juce::MessageBoxIconType,
+                                          int numButtons,
+                                          juce::Component* associatedComponent) override;
+
+    /** The title on a band in the title bar's colour and a small glass sign inside the box (GlassAlertPainter). */
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
+
 private:
-    // Both read this object's colours when they draw; they keep a reference to it.
+    // All three read this object's colours when they draw; they keep a reference to it.
     const GlassWidgetPainter widgetPainter { *this };
     const GlassTitleBarPainter titleBarPainter { *this };
+    const GlassAlertPainter alertPainter { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateLookAndFeel)
 };

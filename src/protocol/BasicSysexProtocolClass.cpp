@@ -1,18 +1,10 @@
 #include "BasicSysexProtocolClass.h"
 #include "KeepAwake.h"
+#include "PacingPriority.h"
 #include "firmware/SysexImageWalk.h"
 
 #include <algorithm>
 #include <thread>
-
-#if JUCE_LINUX
-    #include <cerrno>
-    #include <pthread.h>
-    #include <sched.h>
-    #include <sys/resource.h>
-    #include <sys/syscall.h>
-    #include <unistd.h>
-#endif
 
 namespace
 {
@@ -20,52 +12,6 @@ namespace
 // steps no longer than this, so that it ends promptly without spinning.
 constexpr auto finalStep = std::chrono::milliseconds (2);
 constexpr auto shortestStep = std::chrono::microseconds (100);
-
-// How far the upload thread lowers its nice value on Linux, where that is all the system allows.
-constexpr int niceSteps = 5;
-
-/**
-    The toolkit leaves thread priorities aside on Linux. There an unprivileged thread may still
-    take a real-time priority up to RLIMIT_RTPRIO (desktops grant that to audio users, and a
-    busy computer then no longer delays its wake-ups), or else lower its nice value as far as
-    RLIMIT_NICE allows. Only those limits decide, never a privilege: run as root, the updater
-    gets no more than its user would.
-*/
-void raiseThisThreadWhereAllowed()
-{
-   #if JUCE_LINUX
-    rlimit limit {};
-    const auto lowestRealtime = sched_get_priority_min (SCHED_RR);
-
-    // The lowest real-time priority: before every ordinary thread, after anything that truly
-    // needs real time. The thread sleeps through nearly all of an upload.
-    if (getrlimit (RLIMIT_RTPRIO, &limit) == 0 && lowestRealtime >= 1 && limit.rlim_cur >= (rlim_t) lowestRealtime)
-    {
-        sched_param param {};
-        param.sched_priority = lowestRealtime;
-
-        if (pthread_setschedparam (pthread_self(), SCHED_RR, &param) == 0)
-            return;
-    }
-
-    if (getrlimit (RLIMIT_NICE, &limit) != 0)
-        return;
-
-    const auto thread = (id_t) syscall (SYS_gettid);
-    errno = 0;
-    const auto current = getpriority (PRIO_PROCESS, thread);
-
-    if (errno != 0)
-        return;
-
-    // RLIMIT_NICE r allows nice values down to 20 - r.
-    const auto lowestAllowed = 20 - (int) std::min<rlim_t> (limit.rlim_cur, 40);
-    const auto wanted = std::max (lowestAllowed, current - niceSteps);
-
-    if (wanted < current)
-        setpriority (PRIO_PROCESS, thread, wanted);
-   #endif
-}
 } // namespace
 
 BasicSysexProtocolClass::BasicSysexProtocolClass (InterfaceBaseClass* transportToUse, FirmwareBaseClass* firmwareToUse)
@@ -92,6 +38,9 @@ void BasicSysexProtocolClass::Upload()
 
         // Raised where the system allows it: on a busy computer a thread that sleeps for nearly
         // all of an upload then wakes on time for each message and costs the others nothing.
+        // The message thread, which it waits for before every message, is raised with it.
+        messageThreadId = PacingPriority::thisThreadId();
+        priorityKnown.reset();
         startThread (juce::Thread::Priority::high);
         return;
     }
@@ -105,6 +54,11 @@ void BasicSysexProtocolClass::Upload()
     }
 }
 
+bool BasicSysexProtocolClass::pacingThreadIsRealtime (int timeoutMs)
+{
+    return priorityKnown.wait ((double) timeoutMs) && pacingRealtime.load();
+}
+
 juce::String BasicSysexProtocolClass::disconnectedText (int messagesHandedOver, int numMessages)
 {
     return juce::String (failedTextStart) + "the pedal was disconnected after message " + juce::String (messagesHandedOver) + " of "
@@ -113,8 +67,10 @@ juce::String BasicSysexProtocolClass::disconnectedText (int messagesHandedOver, 
 
 void BasicSysexProtocolClass::run()
 {
+    const PacingPriority raised (messageThreadId);
+    pacingRealtime = raised.isRealtime();
+    priorityKnown.signal();
     const KeepAwake keepAwake;
-    raiseThisThreadWhereAllowed();
 
     const auto imageSize = (juce::uint32) firmware->getSize();
     readPtr = firmware->getCodePtr();

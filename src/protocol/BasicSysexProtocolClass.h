@@ -3,6 +3,7 @@
 #include "NBTime.h"
 #include "ProtocolBaseClass.h"
 
+#include <atomic>
 #include <chrono>
 
 /**
@@ -10,7 +11,7 @@
     time, each whole message in one Tx as a pointer into the image, and waits after each
     for length / 3 + 10 ms, never less: counted from the end of a hand-over that returns at
     once, from just before one that returns only once the device has taken the message. The
-    thread runs at raised priority where the system allows it without privileges, so that a
+    thread runs at raised priority where the system allows it (PacingPriority), so that a
     busy computer makes the stream late as little as it can. The transport is kept disabled
     while the stream runs.
 
@@ -33,6 +34,12 @@ public:
 
     /** Starts a pass when the thread is idle, re-arms a finished one; otherwise changes nothing. */
     void Upload() override;
+
+    /**
+        Waits (at most timeoutMs) until the started pass's thread has taken its priority; true
+        when that is a real-time one. Any thread.
+    */
+    bool pacingThreadIsRealtime (int timeoutMs = 1000);
 
     /** The wait after a message of this length, in milliseconds. */
     static constexpr juce::uint32 pacingMs (juce::uint32 length) noexcept { return length / 3 + 10; }
@@ -60,6 +67,9 @@ private:
     const juce::uint8* readPtr = nullptr; // upload thread only
     juce::uint32 sendTime = 0;         // upload thread only; the tick the latest wait counts from
     juce::CriticalSection progressLock;
+    juce::int64 messageThreadId = 0; // set by Upload before the thread starts
+    std::atomic<bool> pacingRealtime { false };
+    juce::WaitableEvent priorityKnown { true }; // signalled once the thread has taken its priority
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)
 };

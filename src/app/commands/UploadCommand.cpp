@@ -12,6 +12,7 @@
 #include "firmware/ImageFingerprint.h"
 #include "firmware/ImageProblemText.h"
 #include "protocol/BasicSysexProtocolClass.h"
+#include "protocol/PacingPriority.h"
 #include "transport/CountingDeviceLayer.h"
 #include "transport/MidiInterfaceClass.h"
 #include "transport/MidiSystem.h"
@@ -271,6 +272,7 @@ int UploadCommand::stream (const ConsoleStreams& console, MidiInterfaceClass& tr
     };
 
     protocol.Upload();
+    console.out << "pacing thread: " << PacingPriority::describe (protocol.pacingThreadIsRealtime()) << std::endl;
 
     // The protocol's thread takes the message-manager lock for every change it shows, so
     // this thread keeps the message loop running until the thread has ended.

@@ -51,17 +51,19 @@ TEST_F (UploadCommand, SendsAShortImageToTheSimulatedPedalWithALinePerTenPercent
 
     // 9 + 3 x 599 + 9 bytes: after each message 0, 33, 66, 99 and 100 % of them have gone.
     const auto lines = nonEmptyLines (run.output);
-    ASSERT_EQ (lines.size(), 10) << run.output;
+    ASSERT_EQ (lines.size(), 11) << run.output;
     EXPECT_TRUE (lines[0].startsWith ("Sending the image in ")) << lines[0];
     EXPECT_EQ (lines[1], "Image SHA-256 " + sha256sumOf (imageFile (3)));
     EXPECT_EQ (lines[2], "5 messages, 1815 bytes, about 0:01 (Ctrl-C stops after the current message)");
-    EXPECT_EQ (lines[3], "Uploading firmware");
-    EXPECT_EQ (lines[4], " 33 %  2/5 messages  0:01 left");
-    EXPECT_EQ (lines[5], " 66 %  3/5 messages  0:01 left");
-    EXPECT_EQ (lines[6], " 99 %  4/5 messages  0:01 left");
-    EXPECT_EQ (lines[7], "100 %  5/5 messages  0:00 left");
-    EXPECT_EQ (lines[8], "Update completed");
-    EXPECT_EQ (lines[9], "Simulated pedal: accepted: 3 blocks, 1536 payload bytes in " + lines[9].fromLastOccurrenceOf ("in ", false, false));
+    // What the system granted differs between machines and accounts: one of the two, once.
+    EXPECT_TRUE (lines[3] == "pacing thread: real-time priority" || lines[3] == "pacing thread: normal priority") << lines[3];
+    EXPECT_EQ (lines[4], "Uploading firmware");
+    EXPECT_EQ (lines[5], " 33 %  2/5 messages  0:01 left");
+    EXPECT_EQ (lines[6], " 66 %  3/5 messages  0:01 left");
+    EXPECT_EQ (lines[7], " 99 %  4/5 messages  0:01 left");
+    EXPECT_EQ (lines[8], "100 %  5/5 messages  0:00 left");
+    EXPECT_EQ (lines[9], "Update completed");
+    EXPECT_EQ (lines[10], "Simulated pedal: accepted: 3 blocks, 1536 payload bytes in " + lines[10].fromLastOccurrenceOf ("in ", false, false));
 }
 
 TEST_F (UploadCommand, TakesThePortByTheIdThatPortsPrints)
