@@ -6,7 +6,7 @@
 #include "PortMatcher.h"
 #include "PortsCommand.h"
 #include "TimeLimit.h"
-#include "UploadLock.h"
+#include "app/UploadLock.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"

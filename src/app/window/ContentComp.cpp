@@ -3,7 +3,7 @@
 #include "ZarnHelpWindowClass.h"
 #include "firmware/ImageProblemText.h"
 #include "app/MessageBoxSeam.h"
-#include "app/commands/UploadLock.h"
+#include "app/UploadLock.h"
 #include "firmware/FirmwareFormFileClass.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WindowOptions.h"
-#include "app/commands/UploadLock.h"
+#include "app/UploadLockKeeper.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
 #include "protocol/SourceChangeBroadcaster.h"
 
