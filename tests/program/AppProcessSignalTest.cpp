@@ -150,7 +150,7 @@ TEST (AppProcessSignals, SigtermDuringAnUploadStopsAfterAWholeMessageSaysWhereAn
 
     ASSERT_TRUE (program.waitForExit (10000)) << "still running after SIGTERM";
     EXPECT_LT (juce::Time::getMillisecondCounter() - signalledAt, 5000u) << "the thread ends within one pacing wait";
-    EXPECT_EQ (program.exitCode(), 128 + SIGTERM) << program.errors();
+    EXPECT_EQ (program.exitCode(), 0) << "quit as after Stop and close, not ended by the signal: " << program.errors();
 
     // "firmflow: stopped by SIGTERM after N of 42 messages. The update is incomplete: ..."
     const auto errors = program.errors();

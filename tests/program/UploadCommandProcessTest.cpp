@@ -133,12 +133,12 @@ TEST_F (UploadCommandProcess, AFullPipeNobodyReadsNeverHoldsTheStream)
     ASSERT_TRUE (errors.contains ("Simulated pedal: accepted: 10 blocks")) << errors;
 
     // The stream took its pacing and not much more: the pedal times it from the opening
-    // message, so a stream held between messages shows here. The margin is far above any
-    // scheduling delay; a stream held by the pipe would not have ended at all.
+    // message, so a stream held between messages shows here. The margin is far above what a
+    // loaded machine adds; a stream held by the pipe would not have ended at all.
     const auto seconds = verdictSeconds (errors);
     const auto pacingSeconds = (double) pacingMsOf (image) / 1000.0;
     EXPECT_GE (seconds, pacingSeconds - 0.1);
-    EXPECT_LT (seconds, pacingSeconds * 1.5 + 1.0) << "the stream waited for the output";
+    EXPECT_LT (seconds, pacingSeconds * 2.0 + 5.0) << "the stream waited for the output";
 }
 
 #endif

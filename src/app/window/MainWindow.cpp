@@ -83,9 +83,8 @@ void MainWindow::stopBySignal (int signalNumber, std::ostream& err)
             err << "Simulated pedal: " << pedal->getVerdict().describe() << std::endl;
     }
 
+    // The window's way to quit, whatever asked for it: with 0, as "Stop and close" and
+    // Ctrl-C always quit it; the error output has said what was left undone.
     if (auto* application = juce::JUCEApplication::getInstance())
-    {
-        application->setApplicationReturnValue (StopSignals::exitStatusFor (signalNumber));
         application->systemRequestedQuit();
-    }
 }

@@ -30,7 +30,8 @@ public:
         A stop signal (Ctrl-C in the terminal that started the program, SIGTERM, SIGHUP):
         stops an upload after the message going out, as "Stop and close" does, tells on the
         error output where the update stopped in the command line's words, and asks the
-        application to quit with the signal's exit status. Without an upload it only quits.
+        application to quit (exit status 0, as after "Stop and close"). Without an upload it
+        only quits.
     */
     void stopBySignal (int signalNumber, std::ostream& err);
 
