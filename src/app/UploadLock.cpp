@@ -63,7 +63,7 @@ juce::String UploadLock::nameFor (const juce::String& portIdentifier)
 {
     const auto space = juce::SystemStats::getEnvironmentVariable (namespaceVariable, {});
     const auto prefix = namePrefix + (space.isEmpty() ? juce::String() : escapeForName (space) + "-");
-    const auto name = prefix + escapeForName (portIdentifier);
+    auto name = prefix + escapeForName (portIdentifier);
 
     if (name.getNumBytesAsUTF8() <= (size_t) maxNameLength)
         return name;
