@@ -1,5 +1,5 @@
 #include "app/MessageBoxSeam.h"
-#include "app/commands/UploadLock.h"
+#include "app/UploadLock.h"
 #include "support/MessageLoop.h"
 #include "transport/MidiSystem.h"
 
@@ -74,12 +74,6 @@ int main (int argc, char** argv)
         modal->cancelAllModalComponents();
 
     pumpMessages (20);
-
-#if JUCE_LINUX
-    // The toolkit leaves its lock files behind; this run's go with it.
-    for (const auto& lockFile : juce::File ("/var/tmp").findChildFiles (juce::File::findFiles, false, UploadLock::nameFor ({}) + "*"))
-        lockFile.deleteFile();
-#endif
 
     return result;
 }

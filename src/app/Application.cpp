@@ -1,9 +1,13 @@
 #include "Application.h"
 
+#include "StopSignals.h"
+
 #include "app/window/MainWindow.h"
 #include "app/window/ProgramIcon.h"
 #include "app/window/WineRepaintWorkaround.h"
 #include "app/window/X11Quirks.h"
+
+#include <iostream>
 
 Application::Application (WindowOptions options)
     : windowOptions (std::move (options))
@@ -30,10 +34,18 @@ void Application::initialise (const juce::String&)
     mainWindow->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);
     // The limits bind the window's own resizing; a window manager learns of them from the size hints.
     sizeHints = std::make_unique<FixedSizeHints> (*mainWindow, MainWindow::width, MainWindow::height);
+
+    // After the toolkit's start, which puts a SIGINT handler of its own in place.
+    stopSignals = std::make_unique<StopSignals>();
+    stopSignals->watch ([this] (int signalNumber)
+                        {
+                            if (mainWindow != nullptr)
+                                mainWindow->stopBySignal (signalNumber, std::cerr); });
 }
 
 void Application::shutdown()
 {
+    stopSignals.reset();
     sizeHints.reset();
 
     if (mainWindow != nullptr)

@@ -7,6 +7,7 @@
 
 class FixedSizeHints;
 class MainWindow;
+class StopSignals;
 
 /** The updater as a single-instance GUI application with one main window. */
 class Application final : public juce::JUCEApplication
@@ -29,6 +30,7 @@ private:
     const WindowOptions windowOptions; // as the program's command line asks
     MainWindow* mainWindow = nullptr;
     std::unique_ptr<FixedSizeHints> sizeHints; // of mainWindow; deleted before it
+    std::unique_ptr<StopSignals> stopSignals; // from initialise() on: a stop signal stops an upload as "Stop and close" does
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Application)
 };

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "MessageBoxSeam.h"
+#include "StopSignals.h"
 #include "app/commands/CommandLine.h"
 #include "app/commands/ProgramArguments.h"
 #include "transport/MidiSystem.h"
@@ -27,6 +28,9 @@ bool canOpenDisplay()
 
 int main (int argc, char* argv[])
 {
+    // Before the toolkit starts: a stop signal ignored by whoever started the program stays ignored.
+    StopSignals::noteDispositionsAtStart();
+
     // Before anything can list MIDI devices: libasound would print its own lines otherwise.
     MidiSystem::routeErrorsThroughOwnHandler();
 

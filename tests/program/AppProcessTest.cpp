@@ -1,4 +1,4 @@
-#include "app/commands/UploadLock.h"
+#include "app/UploadLock.h"
 #include "support/TemporaryFolder.h"
 #include "firmware/PedalSysexFormat.h"
 #include "transport/SimulatedPedalDeviceLayer.h"

@@ -117,7 +117,7 @@ void ConsoleProgress::show (int messagesSent)
     {
         const auto line = barLine (messagesSent, percent);
 
-        if (line != shownLine || ! lineOpen)
+        if ((line != shownLine || ! lineOpen) && takesLine())
         {
             // Padded to the length of the line drawn before, so that nothing of it is left.
             out << "\r" << line.paddedRight (' ', shownLine.length()) << std::flush;
@@ -130,11 +130,21 @@ void ConsoleProgress::show (int messagesSent)
 
     const auto tenth = percent / 10;
 
-    if (tenth > shownTenth)
+    if (tenth > shownTenth && takesLine())
     {
         out << describe (messagesSent, percent) << std::endl;
         shownTenth = tenth;
     }
+}
+
+void ConsoleProgress::dropWhenBusy (std::function<bool()> takesLineNow)
+{
+    outputTakesLine = std::move (takesLineNow);
+}
+
+bool ConsoleProgress::takesLine() const
+{
+    return outputTakesLine == nullptr || outputTakesLine();
 }
 
 void ConsoleProgress::endLine()

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -12,7 +13,9 @@
     shorter words below 67 columns, down to 40); elsewhere (a log, a pipe) the same
     figures as one line per 10 %.
 
-    Message thread; it only reads the count of messages sent that it is given.
+    Message thread; it only reads the count of messages sent that it is given. The upload
+    thread waits for the message thread at every message, so a caller whose output can block
+    (a paused terminal, a full pipe) has the lines that cannot be written at once dropped.
 */
 class ConsoleProgress final
 {
@@ -24,8 +27,14 @@ public:
     */
     ConsoleProgress (std::ostream& out, bool onTerminal, const std::vector<size_t>& messageLengths, int columns = askTerminal);
 
-    /** Shows the progress after this many messages, if there is something new to show. */
+    /** Shows the progress after this many messages, if there is something new to show and the output takes it. */
     void show (int messagesSent);
+
+    /**
+        From now on a line is written only when takesLineNow says the output takes it without
+        waiting; otherwise it is dropped, and a later show() draws the progress as it is then.
+    */
+    void dropWhenBusy (std::function<bool()> takesLineNow);
 
     /** Ends the bar's line, so that what follows starts on a line of its own. */
     void endLine();
@@ -51,6 +60,7 @@ private:
     juce::String describeShortly (int messagesSent, int percent) const;
     juce::String barLine (int messagesSent, int percent) const;
     int widestDescription (bool shortly) const;
+    bool takesLine() const;
 
     std::ostream& out;
     const bool onTerminal;
@@ -62,6 +72,7 @@ private:
     juce::String shownLine; // on a terminal: the bar as drawn
     bool lineOpen = false; // on a terminal: the cursor stands at the end of the bar
     int shownTenth = 0; // elsewhere: the last tenth a line was written for
+    std::function<bool()> outputTakesLine; // null: every line is written
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConsoleProgress)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 
 /**
@@ -12,6 +13,16 @@ struct ConsoleStreams
     std::ostream& out;
     std::ostream& err;
     bool outIsTerminal = false;
+
+    /**
+        Whether the output takes a line without waiting, or within waitMs: false for a
+        terminal paused with Ctrl-S or a full pipe nobody reads. Null: it always does (a
+        string stream, a file).
+    */
+    std::function<bool (int waitMs)> outTakesLine {};
+
+    /** Whether a line written to the output now would be taken, waiting at most waitMs for room. */
+    bool outputTakesLine (int waitMs) const { return outTakesLine == nullptr || outTakesLine (waitMs); }
 
     /** The standard output and error output, with whether the output is a terminal. */
     static ConsoleStreams standard();

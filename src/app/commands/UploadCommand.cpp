@@ -6,7 +6,8 @@
 #include "PortMatcher.h"
 #include "PortsCommand.h"
 #include "TimeLimit.h"
-#include "UploadLock.h"
+#include "app/StopSignals.h"
+#include "app/UploadLock.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
@@ -18,80 +19,11 @@
 #include "transport/MidiSystem.h"
 #include "transport/SimulatedPedal.h"
 
-#include <algorithm>
-#include <array>
-#include <csignal>
-
 namespace
 {
-volatile std::sig_atomic_t interruptSignal = 0; // the signal that asked to stop; 0 while none did
-
-// Declared before it is defined: with C linkage the handler is visible outside this file.
-extern "C" void noteInterrupt (int);
-
-extern "C" void noteInterrupt (int signalNumber)
-{
-    interruptSignal = signalNumber;
-}
-
-/**
-    While it lives, Ctrl-C (SIGINT), SIGTERM (a service manager, kill) and SIGHUP (the
-    terminal closed) only note the signal, which the upload looks at between messages: the
-    message going out is finished, nothing is cut in half.
-*/
-class InterruptCatcher final
-{
-public:
-    InterruptCatcher()
-    {
-        interruptSignal = 0;
-
-        for (size_t i = 0; i < signals.size(); ++i)
-            previous[i] = std::signal (signals[i], noteInterrupt);
-    }
-
-    ~InterruptCatcher()
-    {
-        for (size_t i = 0; i < signals.size(); ++i)
-            std::signal (signals[i], previous[i]);
-    }
-
-private:
-    using Handler = void (*) (int);
-
-   #ifdef SIGHUP
-    static constexpr std::array<int, 3> signals { SIGINT, SIGTERM, SIGHUP };
-   #else
-    static constexpr std::array<int, 2> signals { SIGINT, SIGTERM };
-   #endif
-    std::array<Handler, signals.size()> previous {};
-
-    JUCE_DECLARE_NON_COPYABLE (InterruptCatcher)
-};
-
 bool interrupted() noexcept
 {
-    return interruptSignal != 0;
-}
-
-/** As shells report a program ended by a signal: 130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP. */
-int interruptedStatus() noexcept
-{
-    return CommandLine::exitSignalBase + (int) interruptSignal;
-}
-
-/** How the stop is told: Ctrl-C plainly, the others by name. */
-juce::String interruptedWord()
-{
-    if (interruptSignal == SIGTERM)
-        return "stopped by SIGTERM";
-
-   #ifdef SIGHUP
-    if (interruptSignal == SIGHUP)
-        return "stopped by SIGHUP";
-   #endif
-
-    return "interrupted";
+    return StopSignals::received() != 0;
 }
 
 /** Notes each broadcast of the transport, which it makes when a port is chosen. */
@@ -131,6 +63,82 @@ bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
 constexpr int portOpenTimeoutMs = 5000;
 constexpr int threadEndTimeoutMs = 5000;
 } // namespace
+
+/**
+    The upload's lines on the output. While the stream runs a line is written only when the
+    output takes it at once, and dropped otherwise: the upload thread waits for this thread
+    at every message, so a write that blocks (a terminal paused with Ctrl-S, a pager, a full
+    pipe nobody reads) would hold the stream still. Lines before and after the stream may
+    wait lineWaitMs for room, once: after a wait that ran out they wait again only when the
+    output has taken a line since. An outcome line the output does not take goes to the
+    error output; when that has gone too, the exit status alone tells the outcome.
+*/
+class UploadCommand::Output final
+{
+public:
+    explicit Output (const ConsoleStreams& streams)
+        : console (streams)
+    {
+    }
+
+    /** Whether the output takes a progress line at once; an output that has gone takes nothing more. */
+    bool takesLineNow()
+    {
+        const auto takes = ! console.out.fail() && console.outputTakesLine (0);
+        stalled = stalled && ! takes;
+        return takes;
+    }
+
+    /** A line before the stream: written once the output has room, dropped when it has none in time. */
+    void note (const juce::String& text)
+    {
+        if (takesLineSoon())
+            console.out << text << std::endl;
+    }
+
+    /** A line of the outcome, after the bar's line (if any) is ended: on the output, or on the error output. */
+    void outcome (ConsoleProgress* progress, const juce::String& text)
+    {
+        if (takesLineSoon())
+        {
+            if (progress != nullptr)
+                progress->endLine();
+
+            console.out << text << std::endl;
+
+            if (! console.out.fail())
+                return;
+        }
+
+        console.err << text << std::endl;
+    }
+
+    /** Ends the bar's line before a line on the error output, where the output takes it. */
+    void endProgressLine (ConsoleProgress& progress)
+    {
+        if (takesLineSoon())
+            progress.endLine();
+    }
+
+    // Lines outside the stream may wait this long for a blocked output; the stream itself never waits for it.
+    static constexpr int lineWaitMs = 2000;
+
+private:
+    bool takesLineSoon()
+    {
+        if (console.out.fail())
+            return false;
+
+        const auto takes = console.outputTakesLine (stalled ? 0 : lineWaitMs);
+        stalled = ! takes;
+        return takes;
+    }
+
+    const ConsoleStreams& console;
+    bool stalled = false; // a wait for room ran out, and the output has taken nothing since
+
+    JUCE_DECLARE_NON_COPYABLE (Output)
+};
 
 UploadCommand::UploadCommand (juce::String port, juce::String path, bool simulate)
     : portWanted (std::move (port))
@@ -196,8 +204,9 @@ int UploadCommand::run (const ConsoleStreams& console)
         return CommandLine::exitFailed;
     }
 
-    // From here on Ctrl-C is the user's request to stop between messages.
-    const InterruptCatcher interruptCatcher;
+    // From here on Ctrl-C is the user's request to stop between messages, and an output
+    // that goes away ends only the lines written to it.
+    const StopSignals stopSignals;
 
     if (! openPort (transport, port->itemId))
     {
@@ -207,14 +216,15 @@ int UploadCommand::run (const ConsoleStreams& console)
 
     if (interrupted())
     {
-        console.err << "firmflow upload: " << interruptedWord() << " before the update began; nothing was sent" << std::endl;
-        return interruptedStatus();
+        console.err << "firmflow upload: " << StopSignals::describe (StopSignals::received()) << " before the update began; nothing was sent" << std::endl;
+        return StopSignals::exitStatusFor (StopSignals::received());
     }
 
-    console.out << "Sending " << (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
-                << " to \"" << port->name << "\"" << std::endl;
-    console.out << "Image SHA-256 " << ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()) << std::endl;
-    return stream (console, transport, *firmware, check, counter);
+    Output output (console);
+    output.note ("Sending " + (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
+                 + " to \"" + port->name + "\"");
+    output.note ("Image SHA-256 " + ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()));
+    return stream (output, console, transport, *firmware, check, counter);
 }
 
 FirmwareSource::ImageFile UploadCommand::loadFirmware (const ConsoleStreams& console) const
@@ -245,7 +255,7 @@ bool UploadCommand::openPort (MidiInterfaceClass& transport, int itemId) const
            && transport.IsConnected();
 }
 
-int UploadCommand::stream (const ConsoleStreams& console, MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const
+int UploadCommand::stream (Output& output, const ConsoleStreams& console, MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const
 {
     std::vector<size_t> lengths;
 
@@ -254,20 +264,25 @@ int UploadCommand::stream (const ConsoleStreams& console, MidiInterfaceClass& tr
 
     const auto numMessages = (int) lengths.size();
     ConsoleProgress progress (console.out, console.outIsTerminal, lengths);
-    console.out << numMessages << " messages, " << check.getNumBytes() << " bytes, about "
-                << ConsoleProgress::formatTime (progress.getTotalMs()) << " (Ctrl-C stops after the current message)" << std::endl;
+    progress.dropWhenBusy ([&output]
+                           { return output.takesLineNow(); });
+    output.note (juce::String (numMessages) + " messages, " + juce::String ((juce::int64) check.getNumBytes()) + " bytes, about "
+                 + ConsoleProgress::formatTime (progress.getTotalMs()) + " (Ctrl-C stops after the current message)");
 
     BasicSysexProtocolClass protocol (&transport, &firmware);
     juce::String shownText;
 
+    // A status line the output does not take at once is tried again on the next round.
     const auto showText = [&] (const juce::String& text)
     {
-        if (text != shownText && text.isNotEmpty())
-        {
-            progress.endLine();
-            console.out << text << std::endl;
-        }
+        if (text.isEmpty())
+            shownText = text;
 
+        if (text == shownText || ! output.takesLineNow())
+            return;
+
+        progress.endLine();
+        console.out << text << std::endl;
         shownText = text;
     };
 
@@ -301,15 +316,13 @@ int UploadCommand::stream (const ConsoleStreams& console, MidiInterfaceClass& tr
         if (counter.getMessagesSent() == numMessages)
         {
             progress.show (counter.getMessagesSent());
-            showText (BasicSysexProtocolClass::completedText);
-            progress.endLine();
-            return reportPedal (console, CommandLine::exitOk);
+            output.outcome (&progress, BasicSysexProtocolClass::completedText);
+            return reportPedal (output, console, CommandLine::exitOk);
         }
 
-        progress.endLine();
-        console.err << "firmflow upload: " << interruptedWord() << " after " << counter.getMessagesSent() << " of " << numMessages << " messages. "
-                    << "The update is incomplete: the pedal must be updated again before it is used." << std::endl;
-        return reportPedal (console, interruptedStatus());
+        output.endProgressLine (progress);
+        console.err << "firmflow upload: " << StopSignals::describeStopAfter (StopSignals::received(), counter.getMessagesSent(), numMessages) << std::endl;
+        return reportPedal (output, console, StopSignals::exitStatusFor (StopSignals::received()));
     }
 
     const auto finalText = protocol.getProgressText();
@@ -318,31 +331,33 @@ int UploadCommand::stream (const ConsoleStreams& console, MidiInterfaceClass& tr
     // A lost pedal is told on the error output only, in the window's words, and fails the update.
     if (finalText.startsWith (BasicSysexProtocolClass::failedTextStart))
     {
-        progress.endLine();
+        output.endProgressLine (progress);
         console.err << "firmflow upload: update failed: the pedal was disconnected after message " << counter.getMessagesSent() << " of " << numMessages
                     << ". The update is incomplete: reconnect the pedal in update mode and update it again before it is used." << std::endl;
-        return reportPedal (console, CommandLine::exitFailed);
+        return reportPedal (output, console, CommandLine::exitFailed);
     }
 
-    showText (finalText);
-    progress.endLine();
+    if (finalText != shownText && finalText.isNotEmpty())
+        output.outcome (&progress, finalText);
+    else
+        output.endProgressLine (progress);
 
-    if (protocol.getProgressText() != BasicSysexProtocolClass::completedText)
+    if (finalText != BasicSysexProtocolClass::completedText)
     {
-        console.err << "firmflow upload: the update did not complete (" << protocol.getProgressText() << ")" << std::endl;
-        return reportPedal (console, CommandLine::exitFailed);
+        console.err << "firmflow upload: the update did not complete (" << finalText << ")" << std::endl;
+        return reportPedal (output, console, CommandLine::exitFailed);
     }
 
-    return reportPedal (console, CommandLine::exitOk);
+    return reportPedal (output, console, CommandLine::exitOk);
 }
 
-int UploadCommand::reportPedal (const ConsoleStreams& console, int status) const
+int UploadCommand::reportPedal (Output& output, const ConsoleStreams& console, int status) const
 {
     if (pedal == nullptr)
         return status;
 
     const auto verdict = pedal->getVerdict();
-    console.out << "Simulated pedal: " << verdict.describe() << std::endl;
+    output.outcome (nullptr, "Simulated pedal: " + verdict.describe());
 
     if (status == CommandLine::exitOk && ! verdict.isAccepted())
     {

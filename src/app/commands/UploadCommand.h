@@ -17,22 +17,26 @@ class SimulatedPedal;
     is chosen in the transport's selector as a user chooses it; the message loop runs on
     this thread while the protocol's thread streams the image.
 
-    Nothing is sent unless the image passes the image check and the port opens. Ctrl-C
-    stops the stream after the message going out at that moment.
+    Nothing is sent unless the image passes the image check and the port opens. Ctrl-C,
+    SIGTERM and SIGHUP stop the stream after the message going out at that moment (unless
+    they were ignored when the program started); an output that goes away ends only the
+    lines written to it, and one that blocks never holds the stream.
 */
 class UploadCommand final
 {
 public:
     UploadCommand (juce::String port, juce::String firmwarePath, bool simulate);
 
-    /** The exit status: 0 updated, 1 failed, 2 the port is not listed, 130 interrupted. */
+    /** The exit status: 0 updated, 1 failed, 2 the port is not listed, 130, 143, 129 stopped by SIGINT, SIGTERM, SIGHUP. */
     int run (const ConsoleStreams& console);
 
 private:
     FirmwareSource::ImageFile loadFirmware (const ConsoleStreams& console) const;
     bool openPort (MidiInterfaceClass& transport, int itemId) const;
-    int stream (const ConsoleStreams& console, MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const;
-    int reportPedal (const ConsoleStreams& console, int status) const;
+    class Output;
+
+    int stream (Output& output, const ConsoleStreams& console, MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const;
+    int reportPedal (Output& output, const ConsoleStreams& console, int status) const;
 
     const juce::String portWanted;
     const juce::String firmwarePath;

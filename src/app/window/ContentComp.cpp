@@ -3,13 +3,15 @@
 #include "ZarnHelpWindowClass.h"
 #include "firmware/ImageProblemText.h"
 #include "app/MessageBoxSeam.h"
-#include "app/commands/UploadLock.h"
+#include "app/UploadLock.h"
 #include "firmware/FirmwareFormFileClass.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
 #include "lookandfeel/ColourScheme.h"
 #include "protocol/BasicSysexProtocolClass.h"
+#include "transport/CountingDeviceLayer.h"
+#include "transport/JuceMidiDeviceLayer.h"
 #include "transport/MidiInterfaceClass.h"
 #include "transport/SimulatedPedal.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
@@ -29,11 +31,11 @@ ContentComp::ContentComp (MainWindow* owner, const WindowOptions& options)
     if (options.simulate)
     {
         simulatedPedal = std::make_shared<SimulatedPedal>();
-        transport = new MidiInterfaceClass (true, false, SimulatedPedalDeviceLayer::onToolkitMidi (simulatedPedal));
+        transport = new MidiInterfaceClass (true, false, countMessages (SimulatedPedalDeviceLayer::onToolkitMidi (simulatedPedal)));
     }
     else
     {
-        transport = new MidiInterfaceClass (true, false);
+        transport = new MidiInterfaceClass (true, false, countMessages (std::make_unique<JuceMidiDeviceLayer>()));
     }
 
     firmware = createFirmware (options.firmwarePath);
@@ -185,6 +187,23 @@ void ContentComp::resized()
     helpWindow->centreWithSize (550, 400);
 }
 
+std::unique_ptr<MidiDeviceLayer> ContentComp::countMessages (std::unique_ptr<MidiDeviceLayer> devices)
+{
+    auto counting = std::make_unique<CountingDeviceLayer> (std::move (devices));
+    sentCounter = counting.get();
+    return counting;
+}
+
+int ContentComp::getMessagesSentInPass() const noexcept
+{
+    return sentCounter->getMessagesSent() - messagesBeforePass;
+}
+
+int ContentComp::getNumMessages() const
+{
+    return (int) FirmwareImageCheck (firmware->getCodePtr(), (size_t) firmware->getSize()).getMessages().size();
+}
+
 void ContentComp::buttonClicked (juce::Button* button)
 {
     if (button == updateButton)
@@ -203,6 +222,7 @@ void ContentComp::buttonClicked (juce::Button* button)
             }
 
             progress = 0.0;
+            messagesBeforePass = sentCounter->getMessagesSent();
             protocol->Upload();
             portLock.keep (std::move (lock), *protocol);
             updateButton->setEnabled (false);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WindowOptions.h"
-#include "app/commands/UploadLock.h"
+#include "app/UploadLockKeeper.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
 #include "protocol/SourceChangeBroadcaster.h"
 
@@ -15,6 +15,8 @@ class InterfaceBaseClass;
 class ProtocolBaseClass;
 class FirmwareBaseClass;
 class SimulatedPedal;
+class CountingDeviceLayer;
+class MidiDeviceLayer;
 
 /**
     The updater panel: builds the look-and-feel, the help window, the MIDI transport, the
@@ -70,6 +72,10 @@ public:
     juce::DocumentWindow* getHelpWindow() const noexcept;
     double getShownProgress() const noexcept { return progress; }
 
+    /** The messages handed to the port since the latest pass began (any thread), and the image's count of messages: what a stop tells. */
+    int getMessagesSentInPass() const noexcept;
+    int getNumMessages() const;
+
     /** The simulated pedal offered with --simulate, or null. */
     std::shared_ptr<SimulatedPedal> getSimulatedPedal() const { return simulatedPedal; }
 
@@ -84,6 +90,7 @@ private:
     void handleAsyncUpdate() override;
     void showVerdict (bool shouldShow);
     void setKeepingAwake (bool shouldKeepAwake);
+    std::unique_ptr<MidiDeviceLayer> countMessages (std::unique_ptr<MidiDeviceLayer> devices);
 
     ZarnHelpWindowClass* helpWindow = nullptr;
     MainWindow* ownerWindow = nullptr;
@@ -106,6 +113,8 @@ private:
     TemplateLookAndFeel lookAndFeel;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     UploadLockKeeper portLock; // the chosen port's, while an upload streams to it
+    const CountingDeviceLayer* sentCounter = nullptr; // owned by the transport, which outlives every pass
+    int messagesBeforePass = 0; // the counter's value when the latest pass began
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComp)
 };

@@ -2,10 +2,12 @@
 
 #include "ContentComp.h"
 #include "app/MessageBoxSeam.h"
+#include "app/StopSignals.h"
 #include "app/commands/CommandLine.h"
 #include "firmware/FirmwareBaseClass.h"
 #include "lookandfeel/ColourScheme.h"
 #include "protocol/ProtocolBaseClass.h"
+#include "transport/SimulatedPedal.h"
 
 MainWindow::MainWindow (const juce::String& commandLine)
     : MainWindow (CommandLine::parseJoined (commandLine).windowOptions())
@@ -48,14 +50,41 @@ void MainWindow::closeButtonPressed()
     stopUploadAndQuit();
 }
 
+bool MainWindow::stopUpload()
+{
+    if (contentComp == nullptr || contentComp->protocol == nullptr || ! contentComp->protocol->isThreadRunning())
+        return false;
+
+    contentComp->protocol->signalThreadShouldExit();
+    contentComp->protocol->waitForThreadToExit (stopWaitMs);
+    return true;
+}
+
 void MainWindow::stopUploadAndQuit()
 {
-    if (contentComp != nullptr && contentComp->protocol != nullptr)
+    stopUpload();
+
+    if (auto* application = juce::JUCEApplication::getInstance())
+        application->systemRequestedQuit();
+}
+
+void MainWindow::stopBySignal (int signalNumber, std::ostream& err)
+{
+    if (stopUpload())
     {
-        contentComp->protocol->signalThreadShouldExit();
-        contentComp->protocol->waitForThreadToExit (5000);
+        const auto sent = contentComp->getMessagesSentInPass();
+        const auto numMessages = contentComp->getNumMessages();
+
+        // Stopped in the wait after the closing message, the update is whole: nothing to warn of.
+        if (sent < numMessages)
+            err << "firmflow: " << StopSignals::describeStopAfter (signalNumber, sent, numMessages) << std::endl;
+
+        if (const auto pedal = contentComp->getSimulatedPedal())
+            err << "Simulated pedal: " << pedal->getVerdict().describe() << std::endl;
     }
 
+    // The window's way to quit, whatever asked for it: with 0, as "Stop and close" and
+    // Ctrl-C always quit it; the error output has said what was left undone.
     if (auto* application = juce::JUCEApplication::getInstance())
         application->systemRequestedQuit();
 }

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <ostream>
+
 class ContentComp;
 
 /** The updater's window: fixed at 650 x 400, titled from the image, with the panel as content. */
@@ -24,6 +26,15 @@ public:
     */
     void closeButtonPressed() override;
 
+    /**
+        A stop signal (Ctrl-C in the terminal that started the program, SIGTERM, SIGHUP):
+        stops an upload after the message going out, as "Stop and close" does, tells on the
+        error output where the update stopped in the command line's words, and asks the
+        application to quit (exit status 0, as after "Stop and close"). Without an upload it
+        only quits.
+    */
+    void stopBySignal (int signalNumber, std::ostream& err);
+
     /** The window's size is fixed: unlike a resize, the toolkit's full-screen switch ignores the limits. */
     void maximiseButtonPressed() override {}
 
@@ -39,7 +50,11 @@ public:
     static constexpr int stopAndCloseAnswer = 1;
 
 private:
+    /** Stops the upload thread, if it runs; true when it was running. */
+    bool stopUpload();
     void stopUploadAndQuit();
+
+    static constexpr int stopWaitMs = 5000; // the thread ends within one pacing wait; this bounds a stuck hand-over
 
     ContentComp* contentComp = nullptr; // owned by the window as its content component
     KeyboardControl keyboard { *this };

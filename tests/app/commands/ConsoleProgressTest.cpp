@@ -73,3 +73,28 @@ TEST (ConsoleProgress, TheBarFitsTheTerminalsWidth)
         EXPECT_TRUE (lines[5].endsWith (c.shortWords ? "399/399 0:00" : "399/399 messages  0:00 left")) << lines[5];
     }
 }
+
+TEST (ConsoleProgress, ALineTheOutputCannotTakeAtOnceIsDroppedAndTheNextShowsTheProgressAsItIsThen)
+{
+    // A terminal paused with Ctrl-S, a full pipe: the caller's test says so, and nothing is written.
+    for (const auto onTerminal : { true, false })
+    {
+        SCOPED_TRACE (onTerminal ? "terminal" : "log");
+        std::ostringstream out;
+        ConsoleProgress progress (out, onTerminal, builtInLengths(), 80);
+        auto takes = false;
+        progress.dropWhenBusy ([&takes] { return takes; });
+
+        for (const auto sent : { 1, 100, 200 })
+            progress.show (sent);
+
+        EXPECT_EQ (out.str(), "") << "nothing is waited for, nothing is written";
+
+        takes = true;
+        progress.show (250);
+        progress.endLine();
+        const auto lines = drawnLines (out.str());
+        ASSERT_EQ (lines.size(), 1) << out.str();
+        EXPECT_TRUE (lines[0].contains ("250/399 messages")) << lines[0];
+    }
+}

@@ -1,4 +1,4 @@
-#include "app/commands/UploadLock.h"
+#include "app/UploadLock.h"
 #include "app/MessageBoxSeam.h"
 #include "app/window/ContentComp.h"
 #include "firmware/PedalSysexFormat.h"
@@ -14,7 +14,10 @@
 
 TEST (UploadLock, NamesAreSafeFileNamesAndDistinctForDistinctPorts)
 {
-    const juce::StringArray identifiers { "20-0", "firmflow-simulated-pedal", "hw:1,0,0", "/dev/snd/midiC1D0", "a b", "a_20b", "\\\\?\\usb#vid", "Ünïcode" };
+    const juce::StringArray identifiers { "20-0", "firmflow-simulated-pedal", "hw:1,0,0", "/dev/snd/midiC1D0", "a b", "a_20b", "\\\\?\\usb#vid", "Ünïcode",
+                                          // Longer than an abstract socket's name holds once escaped: named by their hashes.
+                                          "\\\\?\\usb#vid_1234&pid_5678&mi_01#8&1a2b3c4d&0&0001#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\global",
+                                          "\\\\?\\usb#vid_1234&pid_5678&mi_01#8&1a2b3c4d&0&0002#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\global" };
     juce::StringArray names;
 
     for (const auto& identifier : identifiers)
@@ -24,9 +27,23 @@ TEST (UploadLock, NamesAreSafeFileNamesAndDistinctForDistinctPorts)
 
         EXPECT_TRUE (name.startsWith ("firmflow-upload-")) << name;
         EXPECT_TRUE (name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._")) << name;
+        EXPECT_LE (name.getNumBytesAsUTF8(), (size_t) UploadLock::maxNameLength) << name;
         EXPECT_FALSE (names.contains (name)) << name;
         names.add (name);
     }
+}
+
+TEST (UploadLock, IsHeldOnlyWhenTakenAndFreeAgainOnceLetGo)
+{
+    // Taken means taken: a lock reported held that another take still gets is no lock at all.
+    {
+        const UploadLock first ("20-0");
+        ASSERT_TRUE (first.isHeld());
+        EXPECT_FALSE (UploadLock ("20-0").isHeld()) << "a second take of a held port";
+        EXPECT_TRUE (UploadLock ("24-0").isHeld()) << "another port is free";
+    }
+
+    EXPECT_TRUE (UploadLock ("20-0").isHeld()) << "let go with its holder";
 }
 
 #if ! JUCE_WINDOWS // see support/ProgramRun.h
@@ -68,9 +85,13 @@ TEST_F (UploadLockAcrossProcesses, ASecondUploadToThePortRefusesAndSendsNothingW
     EXPECT_FALSE (second.output.contains ("Sending")) << second.output;
     EXPECT_FALSE (second.output.contains ("Simulated pedal:")) << "its pedal heard nothing: " << second.output;
 
-    // In this process: the port is taken; another port is free.
+    // In this process: the port is taken; another port is free, and held once taken.
     EXPECT_FALSE (UploadLock (SimulatedPedalDeviceLayer::deviceIdentifier).isHeld());
-    EXPECT_TRUE (UploadLock ("20-0").isHeld());
+    {
+        const UploadLock other ("20-0");
+        EXPECT_TRUE (other.isHeld());
+        EXPECT_FALSE (UploadLock ("20-0").isHeld()) << "held, it refuses a second take";
+    }
 
     ASSERT_TRUE (first->waitForExit (30000));
     EXPECT_EQ (first->exitCode(), 0) << first->output() << first->errors();
@@ -103,13 +124,17 @@ TEST_F (UploadLockAcrossProcesses, TheWindowRefusesWithABoxWhileTheCommandLineUp
     // Once the command line is done, the window updates the port.
     ASSERT_TRUE (first->waitForExit (30000));
     updater.pressUpdate();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return updater.statusLine() == "Update progress: Update completed"; }, 20000)) << updater.statusLine();
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    { return updater.statusLine() == "Update progress: Update completed"; },
+                                    20000))
+        << updater.statusLine();
     EXPECT_TRUE (updater.verdict().isAccepted());
     EXPECT_EQ (MessageBoxSeam::recorded().size(), 1u);
 
     // While the window streams, a command-line upload to the port is refused in turn.
     updater.pressUpdate();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return updater.verdict().messages > 0 && updater.panel->protocol->isThreadRunning(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    { return updater.verdict().messages > 0 && updater.panel->protocol->isThreadRunning(); }));
     const auto second = runProgram ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile.getFile().getFullPathName() });
     EXPECT_EQ (second.exitCode, 1) << second.output << second.errors;
     EXPECT_TRUE (second.errors.contains (busyText)) << second.errors;
