@@ -139,8 +139,11 @@ TEST_F (AppProcessRobustness, ClosedOrInterruptedAtRandomMomentsOfAnUploadItEnds
         // click waits for what it does before the next.
         using namespace DesktopActions;
         ASSERT_TRUE (pressUntil (g.x + 325, g.y + 169, menuIsShown)) << "the port selector did not open";
-        // "Simulated pedal", the only device here: the menu closes and the update button turns green.
-        ASSERT_TRUE (pressUntil (g.x + 99, g.y + 242, [&] { return ! menuIsShown() && looksGreen (g.x + 556, g.y + 259); }, 5000, 1));
+        // "Simulated pedal", the only device here: the menu closes and the update button turns
+        // green. A menu takes no click in its first moments, and a press on the panel does nothing.
+        ASSERT_TRUE (pressUntil (g.x + 99, g.y + 242, [&] { return ! menuIsShown() && looksGreen (g.x + 556, g.y + 259); }))
+            << "the pedal was not chosen: menu " << (menuIsShown() ? "shown" : "gone") << ", update button "
+            << screenColourAt (g.x + 556, g.y + 259).toDisplayString (false);
         // Update; the upload (650 ms) is seen started only where the look comes soon enough.
         press (g.x + 587, g.y + 259);
         juce::Thread::sleep (randomMs (0, 900)); // anywhere in the upload, or just after it

@@ -164,8 +164,9 @@ TEST_F (AppProcess, ClosingTheWindowDuringAnUploadAsksAndStopAndCloseQuitsPrompt
     const auto question = [] { return findShownWindow ("^The update is running$"); };
 
     ASSERT_TRUE (at (325, 169, menuIsShown)) << "the port selector did not open";
-    // "Simulated pedal", the only device here: the menu closes and the update button turns green.
-    ASSERT_TRUE (at (99, 242, [&] { return ! menuIsShown() && looksGreen (g.x + 556, g.y + 259); }, 5000, 1)) << "the pedal was not chosen";
+    // "Simulated pedal", the only device here: the menu closes and the update button turns
+    // green. A menu takes no click in its first moments, and a press on the panel does nothing.
+    ASSERT_TRUE (at (99, 242, [&] { return ! menuIsShown() && looksGreen (g.x + 556, g.y + 259); })) << "the pedal was not chosen";
     ASSERT_TRUE (at (587, 259, pedalIsStreaming)) << "the upload did not start";
 
     // The close button, on the left of the title bar. The upload runs, so the program asks
