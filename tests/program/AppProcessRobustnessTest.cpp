@@ -89,7 +89,7 @@ protected:
     {
         juce::String window;
 
-        if (! waitFor ([&] { return (window = DesktopActions::findShownWindow (pattern)).isNotEmpty(); }, timeoutMs, 20))
+        if (! waitFor ([&] { return (window = DesktopActions::findWindow (pattern)).isNotEmpty(); }, timeoutMs, 20))
             return false;
 
         for (auto line : juce::StringArray::fromLines (runTool ({ "xdotool", "getwindowgeometry", "--shell", window })))

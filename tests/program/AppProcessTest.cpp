@@ -47,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 juce::String waitForWindow (const juce::String& title = windowTitle, int timeoutMs = 10000)
 {
     juce::String found;
-    waitFor ([&] { return (found = DesktopActions::findShownWindow (title)).isNotEmpty(); }, timeoutMs);
+    waitFor ([&] { return (found = DesktopActions::findWindow (title)).isNotEmpty(); }, timeoutMs);
     return found;
 }
 

@@ -13,11 +13,11 @@
 
 namespace
 {
-/** Waits for a mapped window whose name matches the pattern; its X window id, or empty. */
+/** Waits for a window whose name matches the pattern; its X window id, or empty. */
 juce::String waitForWindow (const juce::String& namePattern, int timeoutMs = 10000)
 {
     juce::String found;
-    waitFor ([&] { return (found = DesktopActions::findShownWindow (namePattern)).isNotEmpty(); }, timeoutMs);
+    waitFor ([&] { return (found = DesktopActions::findWindow (namePattern)).isNotEmpty(); }, timeoutMs);
     return found;
 }
 

@@ -28,7 +28,16 @@ inline juce::String xdotool (const juce::StringArray& arguments)
     return output;
 }
 
-/** The first mapped window whose name matches the pattern, or empty. */
+/**
+    The first window whose name matches the pattern, or empty: for a program's main window,
+    which the search lists before the small ones the toolkit keeps beside it under its name.
+*/
+inline juce::String findWindow (const juce::String& pattern)
+{
+    return xdotool ({ "search", "--name", pattern }).trim().upToFirstOccurrenceOf ("\n", false, false);
+}
+
+/** The first mapped window whose name matches the pattern, or empty: for a box or a menu. */
 inline juce::String findShownWindow (const juce::String& pattern)
 {
     return xdotool ({ "search", "--onlyvisible", "--name", pattern }).trim().upToFirstOccurrenceOf ("\n", false, false);
