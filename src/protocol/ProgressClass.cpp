@@ -1,4 +1,5 @@
 #include "ProgressClass.h"
+#include "MessageThreadLock.h"
 
 void ProgressClass::setProgress (double value)
 {
@@ -8,8 +9,9 @@ void ProgressClass::setProgress (double value)
         return;
 
     // Passing the calling thread lets a stopping upload give up the wait instead of holding
-    // up the message thread, which may itself be waiting for that upload to end.
-    const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+    // up the message thread, which may itself be waiting for that upload to end. Once the
+    // application is quitting nobody is left to see it, and the wait gives up too.
+    const MessageThreadLock mml (juce::Thread::getCurrentThread());
 
     if (mml.lockWasGained())
         sendSynchronousChangeMessage (source);

@@ -22,7 +22,8 @@ public:
     /**
         Stores the value rounded to hundredths (ties to even); on a change, broadcasts
         synchronously under the message-manager lock. A thread that is asked to exit
-        while it waits for that lock gives up and sends nothing.
+        while it waits for that lock, or once the application is quitting, gives up and
+        sends nothing.
     */
     void setProgress (double value);
     double getProgress() const noexcept { return progress.load(); }

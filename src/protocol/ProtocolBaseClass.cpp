@@ -1,4 +1,5 @@
 #include "ProtocolBaseClass.h"
+#include "MessageThreadLock.h"
 
 bool autoupdate = false;
 
@@ -32,8 +33,8 @@ void ProtocolBaseClass::Upload()
 bool ProtocolBaseClass::setTransportEnabled (bool shouldBeEnabled)
 {
     // Naming this thread lets the wait end when the owner, on the message thread, is
-    // itself waiting in stopThread for this thread to finish.
-    const juce::MessageManagerLock mml (this);
+    // itself waiting in stopThread for this thread to finish; a quit under way ends it too.
+    const MessageThreadLock mml (this);
 
     if (! mml.lockWasGained())
         return false;

@@ -42,7 +42,7 @@ protected:
     /**
         Enables or disables the transport under the message-manager lock. Run on the
         protocol's thread; gives up the wait for the lock when the thread is asked to
-        exit and returns false with nothing changed.
+        exit or the application to quit, and returns false with nothing changed.
     */
     bool setTransportEnabled (bool shouldBeEnabled);
 

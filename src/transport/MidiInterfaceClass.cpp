@@ -112,7 +112,11 @@ MidiInterfaceClass::~MidiInterfaceClass()
 
 void MidiInterfaceClass::comboBoxChanged (juce::ComboBox* box)
 {
-    if (box == outputSelector.get() && box != nullptr)
+    if (box == outputSelector.get() && box != nullptr && ! outputMayChange())
+    {
+        showOpenOutput();
+    }
+    else if (box == outputSelector.get() && box != nullptr)
     {
         const auto id = box->getSelectedId();
 
@@ -211,6 +215,7 @@ void MidiInterfaceClass::setOutputDisconnected()
     outputDevice.reset();
     openOutputIdentifier.clear();
     outputGone = false;
+    missedReads = 0;
 }
 
 void MidiInterfaceClass::setInputDisconnected()
@@ -224,12 +229,28 @@ void MidiInterfaceClass::setInputDisconnected()
 
 void MidiInterfaceClass::setOutputDevice (int itemId)
 {
-    if (outputSelector == nullptr)
+    if (outputSelector == nullptr || ! outputMayChange())
         return;
 
     outputSelector->setSelectedId (itemId, juce::sendNotificationAsync);
     sendChangeMessage();
     openOutputDevice (itemId);
+}
+
+bool MidiInterfaceClass::outputMayChange() const
+{
+    // Disabled means an upload runs: its thread may be inside Tx with the open device at
+    // any moment, so the device must stay. A choice made before the upload started can
+    // still arrive now, as the selector's notification comes later on the message loop.
+    return isEnabled();
+}
+
+void MidiInterfaceClass::showOpenOutput()
+{
+    // The selector shows where the stream goes; the late choice is not kept for later, so
+    // that nothing changes by itself once the upload is over.
+    const auto open = getOpenOutputPort();
+    outputSelector->setSelectedId (open.has_value() ? open->itemId : numOutputDevices + 1, juce::dontSendNotification);
 }
 
 void MidiInterfaceClass::setInputDevice (int itemId)
@@ -347,10 +368,24 @@ void MidiInterfaceClass::refreshOutputDevices()
         return;
 
     const auto listed = devices->getOutputDevices();
+    const auto openDeviceMissing = outputDevice != nullptr
+                                   && std::none_of (listed.begin(), listed.end(), [this] (const juce::MidiDeviceInfo& d)
+                                                    { return d.identifier == openOutputIdentifier; });
 
-    if (outputDevice != nullptr
-        && std::none_of (listed.begin(), listed.end(), [this] (const juce::MidiDeviceInfo& d)
-                         { return d.identifier == openOutputIdentifier; }))
+    // One read without the open device may be the system failing to list it once (the
+    // sequencer busy), not the device leaving: that read is set aside, and the next one,
+    // soon, decides. A refused send needs no second opinion (Tx marks it at once).
+    missedReads = openDeviceMissing ? missedReads + 1 : 0;
+
+    if (openDeviceMissing && missedReads < readsMissingForLoss)
+    {
+        startTimer (confirmPollMs);
+        return;
+    }
+
+    startTimer (isEnabled() ? idlePollMs : uploadPollMs);
+
+    if (openDeviceMissing)
         outputGone = true;
 
     // During an upload the device stays as it is until the upload has stopped with it, and an

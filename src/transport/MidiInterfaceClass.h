@@ -22,7 +22,8 @@
     broadcasts (the broadcast names the transport); the initial "(Disconnected)" arrives
     like a choice once the message loop runs. IsConnected() tells whether the chosen
     device really opened. A chosen output that does not open is tried again (OpenRetry),
-    with a broadcast when it opens.
+    with a broadcast when it opens. A choice that arrives while an upload runs (made before
+    it started, delivered later) changes nothing: the selector goes back to the open device.
 
     The output list follows the system: while the transport is enabled (no upload runs)
     it is read again once a second and the selector rebuilt when it changed, never while
@@ -30,7 +31,9 @@
     others come and go; a chosen device that vanishes drops the selector to
     "(Disconnected)" with a broadcast. While an upload runs (the transport disabled) the
     list is only watched, twice a second, for the open device: once it is gone, Tx
-    refuses, and the selector drops when the upload has given the transport back.
+    refuses, and the selector drops when the upload has given the transport back. The
+    open device is gone when two reads in a row lack it (the second comes a quarter of a
+    second after the first), or at once when the system refuses a message to it.
 
     Threads: the message thread builds, destroys, polls and chooses devices; Tx and Rx
     run on the protocol thread; handleIncomingMidiMessage on the MIDI input thread. No
@@ -110,7 +113,7 @@ public:
     /** The port whose device is open, or nothing. Message thread. */
     std::optional<Port> getOpenOutputPort() const;
 
-    /** Reads the output list again now, as the poll does. Message thread. */
+    /** Reads the output list again now, as the poll does (and, as it, sets aside a first read that lacks the open device). Message thread. */
     void refreshOutputDevices();
 
     /**
@@ -138,6 +141,10 @@ public:
     static constexpr int idlePollMs = 1000;
     static constexpr int uploadPollMs = 500;
 
+    /** The open device counts as gone after this many reads in a row without it; each next read comes this soon. */
+    static constexpr int readsMissingForLoss = 2;
+    static constexpr int confirmPollMs = 250;
+
     static constexpr int rxBufferSize = 256;
 
     void enablementChanged() override;
@@ -149,6 +156,10 @@ private:
                          std::unique_ptr<juce::ComboBox>& selector,
                          std::unique_ptr<juce::Label>& label);
     static void fillSelector (juce::ComboBox& selector, const juce::StringArray& deviceNames);
+
+    /** False while an upload runs: the open output device must then stay as it is. */
+    bool outputMayChange() const;
+    void showOpenOutput();
 
     void timerCallback() override;
     void handleAsyncUpdate() override;
@@ -191,6 +202,7 @@ private:
     OpenRetryTimer openRetryTimer;
     juce::String retryIdentifier;
     juce::uint32 retryStartMs = 0;
+    int missedReads = 0; // message thread: reads in a row that lacked the open device
     juce::StringArray inputDeviceNames, inputDeviceIdentifiers;
     std::unique_ptr<MidiDeviceLayer::InputDevice> inputDevice;
 

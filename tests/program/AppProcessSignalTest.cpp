@@ -2,6 +2,7 @@
 #include "firmware/PedalSysexFormat.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
+#include "support/UploadLockWatch.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +62,6 @@ public:
 private:
     RunningProgram server;
 };
-
-/** Whether some process holds the port's upload lock, seen without taking it (the abstract sockets are listed there). */
-bool uploadLockIsTaken (const juce::String& portIdentifier)
-{
-    return juce::File ("/proc/net/unix").loadFileAsString().contains ("@" + UploadLock::nameFor (portIdentifier));
-}
 
 struct Geometry
 {
@@ -139,7 +134,7 @@ TEST (AppProcessSignals, SigtermDuringAnUploadStopsAfterAWholeMessageSaysWhereAn
 
     const auto portIdentifier = juce::String (SimulatedPedalDeviceLayer::deviceIdentifier);
     ASSERT_TRUE (waitFor ([&]
-                          { click (587, 259); return waitFor ([&] { return uploadLockIsTaken (portIdentifier); }, 1000); },
+                          { click (587, 259); return waitFor ([&] { return uploadHoldsPort (portIdentifier); }, 1000); },
                           10000))
         << "no upload started";
 
@@ -164,7 +159,7 @@ TEST (AppProcessSignals, SigtermDuringAnUploadStopsAfterAWholeMessageSaysWhereAn
     // The pedal took every message it was sent, whole: the opening one and sent - 1 blocks.
     EXPECT_TRUE (errors.contains ("Simulated pedal: incomplete: " + juce::String (sent - 1) + " blocks, ")) << errors;
     EXPECT_FALSE (errors.contains ("killing thread by force")) << errors;
-    EXPECT_FALSE (uploadLockIsTaken (portIdentifier)) << "the port is free again";
+    EXPECT_FALSE (uploadHoldsPort (portIdentifier)) << "the port is free again";
 }
 
 #endif

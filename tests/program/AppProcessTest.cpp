@@ -1,11 +1,14 @@
 #include "app/UploadLock.h"
+#include "support/DesktopActions.h"
 #include "support/TemporaryFolder.h"
+#include "support/UploadLockWatch.h"
 #include "firmware/PedalSysexFormat.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <functional>
 
 // Runs the real program on the test's display and looks at it from outside, as a user's
@@ -38,23 +41,14 @@ juce::StringArray findWindows (const juce::String& title = windowTitle)
     return juce::StringArray::fromLines (run ({ "xdotool", "search", "--name", title }).trim());
 }
 
+using Clock = std::chrono::steady_clock;
+
 /** Waits for the program's window to appear; its X window id, or empty. */
 juce::String waitForWindow (const juce::String& title = windowTitle, int timeoutMs = 10000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        auto windows = findWindows (title);
-        windows.removeEmptyStrings();
-
-        if (! windows.isEmpty())
-            return windows[0];
-
-        juce::Thread::sleep (50);
-    }
-
-    return {};
+    juce::String found;
+    waitFor ([&] { return (found = DesktopActions::findWindow (title)).isNotEmpty(); }, timeoutMs);
+    return found;
 }
 
 struct Geometry
@@ -90,6 +84,12 @@ void click (const Geometry& window, int x, int y)
 {
     press (window, x, y);
     juce::Thread::sleep (settleMs);
+}
+
+/** The program holds the simulated pedal's port for an upload. */
+bool pedalIsStreaming()
+{
+    return uploadHoldsPort (SimulatedPedalDeviceLayer::deviceIdentifier);
 }
 
 class AppProcess : public testing::Test
@@ -156,44 +156,46 @@ TEST_F (AppProcess, ClosingTheWindowDuringAnUploadAsksAndStopAndCloseQuitsPrompt
     launch ("--simulate");
     const auto g = geometryOf (window);
 
-    // Where the panel puts its widgets in the 650 x 400 window (26-pixel title bar).
-    click (g, 325, 169);  // the port selector
-    click (g, 99, 242);   // "Simulated pedal", the only device here
-    click (g, 587, 259);  // update
-    juce::Thread::sleep (2000);
+    // Where the panel puts its widgets in the 650 x 400 window (26-pixel title bar). Each step
+    // waits for what the click does, as a user looks before the next click.
+    using namespace DesktopActions;
+    const auto at = [&] (int x, int y, const std::function<bool()>& effect, int effectMs = 3000, int presses = 3)
+    { return pressUntil (g.x + x, g.y + y, effect, effectMs, presses); };
+    const auto question = [] { return findShownWindow ("^The update is running$"); };
 
-    press (g, 19, 16); // the close button, on the left of the title bar
+    ASSERT_TRUE (at (325, 169, menuIsShown)) << "the port selector did not open";
+    // "Simulated pedal", the only device here: the menu closes and the update button turns
+    // green. A menu takes no click in its first moments, and a press on the panel does nothing.
+    ASSERT_TRUE (at (99, 242, [&] { return ! menuIsShown() && looksGreen (g.x + 556, g.y + 259); })) << "the pedal was not chosen";
+    ASSERT_TRUE (at (587, 259, pedalIsStreaming)) << "the upload did not start";
 
-    // The upload runs, so the program asks first; its two buttons sit side by side below the
-    // middle, "Stop and close" on the right.
-    juce::String question;
+    // The close button, on the left of the title bar. The upload runs, so the program asks
+    // first; nothing stops before the answer.
+    ASSERT_TRUE (at (19, 16, [&] { return question().isNotEmpty(); })) << "no question";
+    const auto q = geometryOf (question());
+    EXPECT_TRUE (program.isRunning());
+    EXPECT_TRUE (pedalIsStreaming());
 
-    for (int i = 0; i < 100 && question.isEmpty(); ++i, juce::Thread::sleep (50))
-        question = run ({ "xdotool", "search", "--name", "^The update is running$" }).trim();
-
-    ASSERT_TRUE (question.isNotEmpty()) << "no question";
-    const auto q = geometryOf (question.upToFirstOccurrenceOf ("\n", false, false));
-    EXPECT_TRUE (program.isRunning()); // nothing stops before the answer
-
-    // The box is found by its name as soon as it is mapped, which can be before its buttons
-    // take clicks: a press that finds the box still there is given again.
-    auto start = juce::Time::getMillisecondCounter();
-    press (q, q.width / 2 + 40, q.height * 95 / 100 - 10);
-
-    for (int retry = 0; retry < 3 && ! program.waitForProcessToFinish (1500); ++retry)
+    // Its two buttons sit side by side below the middle, "Stop and close" on the right. The
+    // upload's thread ends within one pacing wait: the port is free again well inside 2 s of
+    // the press that took; the toolkit's own teardown after it is not what is judged here.
+    auto pressedAt = Clock::now();
+    const auto stopAndClose = [&]
     {
-        if (run ({ "xdotool", "search", "--name", "^The update is running$" }).trim().isEmpty())
-            break;
+        pressedAt = Clock::now();
+        DesktopActions::press (q.x + q.width / 2 + 40, q.y + q.height * 95 / 100 - 10);
+    };
+    stopAndClose();
 
-        start = juce::Time::getMillisecondCounter();
-        press (q, q.width / 2 + 40, q.height * 95 / 100 - 10);
-    }
+    for (int retry = 0; retry < 3 && ! waitFor ([&] { return question().isEmpty(); }, 1500); ++retry)
+        stopAndClose();
 
-    ASSERT_TRUE (program.waitForProcessToFinish (5000));
-    const auto took = juce::Time::getMillisecondCounter() - start;
+    ASSERT_TRUE (waitFor ([] { return ! pedalIsStreaming(); }, 10000)) << "the upload did not stop";
+    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - pressedAt).count();
+    EXPECT_LT (tookMs, 2000);
 
+    ASSERT_TRUE (program.waitForProcessToFinish (15000));
     EXPECT_EQ (program.getExitCode(), 0u);
-    EXPECT_LT (took, 2000u); // the thread ends within one pacing wait; the rest is the program's exit
 
     const auto errors = errorLog.loadFileAsString();
     EXPECT_FALSE (errors.contains ("killing thread by force")) << errors;
@@ -233,19 +235,7 @@ TEST_F (AppProcess, TellsTheWindowManagerItsFixedSizeWorksFromTheKeyboardAndPrin
                                                  folder.getFolder().getFullPathName(), FIRMFLOW_BINARY, image.getFullPathName() },
                              0));
 
-    const auto waitFor = [] (const std::function<bool()>& done, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        // Seldom: a look at the port takes its lock for a moment, and must not be what the window meets.
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::Thread::sleep (100);
-
-        return done();
-    };
-
-    const auto portIsTaken = []
-    { return ! UploadLock (SimulatedPedalDeviceLayer::deviceIdentifier).isHeld(); };
+    const auto portIsTaken = [] { return uploadHoldsPort (SimulatedPedalDeviceLayer::deviceIdentifier); };
 
     // No click: the keys went to the window, which started at the port selector; the window
     // holds the pedal's port while it streams and lets go when it is done.

@@ -1,4 +1,5 @@
 #include "firmware/PedalSysexFormat.h"
+#include "support/DesktopActions.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 
@@ -15,20 +16,9 @@ namespace
 /** Waits for a window whose name matches the pattern; its X window id, or empty. */
 juce::String waitForWindow (const juce::String& namePattern, int timeoutMs = 10000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        auto windows = juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--name", namePattern }));
-        windows.removeEmptyStrings();
-
-        if (! windows.isEmpty())
-            return windows[0];
-
-        juce::Thread::sleep (50);
-    }
-
-    return {};
+    juce::String found;
+    waitFor ([&] { return (found = DesktopActions::findWindow (namePattern)).isNotEmpty(); }, timeoutMs);
+    return found;
 }
 
 class AppProcessCommandLine : public testing::Test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WaitFor.h"
+
 #include <juce_core/juce_core.h>
 
 /** Runs a helper tool (xdotool, xwininfo) to its end; what it printed, trimmed, or empty. */
@@ -110,15 +112,8 @@ public:
     /** Waits for the program to end; false when it is still running after the time-out. */
     bool waitForExit (int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (isRunning())
-        {
-            if (juce::Time::getMillisecondCounter() >= end)
-                return false;
-
-            juce::Thread::sleep (5);
-        }
+        if (! waitFor ([this] { return ! isRunning(); }, timeoutMs, 5))
+            return false;
 
         return started();
     }
@@ -138,17 +133,8 @@ public:
     /** Waits for the output to hold the text; false on the time-out or when the program ended without it. */
     bool waitForOutput (const juce::String& text, int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! output().contains (text))
-        {
-            if (juce::Time::getMillisecondCounter() >= end || ! isRunning())
-                return output().contains (text);
-
-            juce::Thread::sleep (5);
-        }
-
-        return true;
+        waitFor ([&] { return output().contains (text) || ! isRunning(); }, timeoutMs, 5);
+        return output().contains (text);
     }
 
 private:

@@ -508,8 +508,10 @@ TEST_F (MidiInterface, TheListFollowsDevicesThatComeAndGoAndTheChoiceStaysWithIt
     EXPECT_EQ (transport->Tx (message.data(), message.size()), InterfaceBaseClass::txHandedOver);
     EXPECT_EQ (devices->sent().back().identifier, "out-1");
 
-    // The chosen one goes: "(Disconnected)", closed, one broadcast, and the button's red follows.
+    // The chosen one goes (two reads in a row without it): "(Disconnected)", closed, one
+    // broadcast, and the button's red follows.
     devices->outputs.remove (1);
+    transport->refreshOutputDevices();
     transport->refreshOutputDevices();
     pumpMessages();
     EXPECT_EQ (items (outputSelector()), (std::vector<Item> { { "(Disconnected)", 2 }, separator, { "Keyboard", 1 } }));
@@ -607,6 +609,8 @@ TEST_F (MidiInterface, DuringAnUploadALostDeviceIsRefusedAndDroppedOnlyOnceTheTr
         if (c.refuses)
             devices->refuseSends ("out-1");
 
+        // Two reads in a row: one alone may be the system failing to list the device.
+        transport->refreshOutputDevices();
         transport->refreshOutputDevices();
 
         // The list stays as the user saw it while the upload runs; the device takes nothing more.
@@ -623,6 +627,56 @@ TEST_F (MidiInterface, DuringAnUploadALostDeviceIsRefusedAndDroppedOnlyOnceTheTr
         EXPECT_FALSE (transport->IsConnected());
         EXPECT_EQ (broadcasts(), broadcastsBefore + 1);
         EXPECT_TRUE (devices->events().contains ("close out-1"));
+
+        transport->removeChangeListener (&listener);
+        transport.reset();
+        listener.sources.clear();
+        listener.connectedWhenCalled.clear();
+    }
+}
+
+// The system's list can miss a device once (the sequencer failing to answer) while it is
+// still plugged in: only a second read in a row without it drops it, idle or during an upload.
+TEST_F (MidiInterface, OneReadOfTheListThatMissesTheOpenDeviceDropsNothing)
+{
+    for (const auto uploading : { false, true })
+    {
+        SCOPED_TRACE (uploading ? "during an upload" : "idle");
+        build (true, false, { "Keyboard", "Pedal" });
+        pumpMessages();
+        choose (outputSelector(), 2);
+        const auto broadcastsBefore = broadcasts();
+        transport->setEnabled (! uploading);
+        pumpMessages();
+
+        const auto pedal = devices->outputs[1];
+        auto message = sysex (9);
+
+        // Missed once, then listed again, twice over: never two reads in a row without it.
+        for (int miss = 0; miss < 2; ++miss)
+        {
+            devices->outputs.remove (1);
+            transport->refreshOutputDevices();
+            EXPECT_EQ (transport->Tx (message.data(), message.size()), InterfaceBaseClass::txHandedOver);
+            devices->outputs.add (pedal);
+            transport->refreshOutputDevices();
+        }
+
+        transport->setEnabled (true);
+        pumpMessages();
+        EXPECT_EQ (transport->Tx (message.data(), message.size()), InterfaceBaseClass::txHandedOver);
+        EXPECT_EQ (devices->sent().size(), 3u);
+        EXPECT_EQ (outputSelector()->getText(), "Pedal");
+        EXPECT_TRUE (transport->IsConnected());
+        EXPECT_EQ (broadcasts(), broadcastsBefore);
+        EXPECT_EQ (devices->events(), juce::StringArray ({ "open out-1" }));
+
+        // Gone for two reads in a row, it is dropped; the second read comes by itself, soon.
+        devices->outputs.remove (1);
+        transport->refreshOutputDevices();
+        EXPECT_TRUE (transport->IsConnected());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! transport->IsConnected(); }, 2000));
+        EXPECT_EQ (outputSelector()->getText(), "(Disconnected)");
 
         transport->removeChangeListener (&listener);
         transport.reset();

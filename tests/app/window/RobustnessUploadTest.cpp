@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
 // Upload pressed again and again at random moments of an upload, through its finish and
@@ -40,9 +41,9 @@ protected:
     template <typename Press>
     void pressAtRandomFor (int ms, Press press)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
 
-        while (juce::Time::getMillisecondCounter() < end)
+        while (std::chrono::steady_clock::now() < end)
         {
             press();
             pumpMessages (std::uniform_int_distribution<int> (0, 60) (random));
