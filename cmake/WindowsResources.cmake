@@ -1,6 +1,7 @@
 # The Windows programs' resources: the icon (drawn from resources/firmflow.svg and rendered
 # by firmflow_icon under wine at build time) and the version information, compiled with
-# mingw's windres into firmflow.exe and firmflow.com alike.
+# mingw's windres into firmflow.exe and firmflow.com alike; and the installer's script, which
+# gives the installer the same icon and version (scripts/windows-package compiles it).
 
 enable_language (RC)
 
@@ -19,6 +20,7 @@ list (APPEND rc_version_parts 0 0 0 0)
 list (SUBLIST rc_version_parts 0 4 rc_version_parts)
 list (TRANSFORM rc_version_parts REPLACE "^0+([0-9])" "\\1")
 list (JOIN rc_version_parts "," rc_version_commas)
+list (JOIN rc_version_parts "." rc_version_dots)
 
 foreach (program firmflow firmflow_console)
     get_target_property (rc_file_name ${program} OUTPUT_NAME)
@@ -37,3 +39,5 @@ foreach (program firmflow firmflow_console)
     target_sources (${program} PRIVATE ${rc_file})
     add_dependencies (${program} firmflow_windows_icon)
 endforeach()
+
+configure_file (${PROJECT_SOURCE_DIR}/packaging/windows/firmflow.nsi.in ${generated_dir}/firmflow.nsi @ONLY)
