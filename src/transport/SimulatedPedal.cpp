@@ -245,3 +245,15 @@ void SimulatedPedal::unplugAfter (int messages)
     const juce::ScopedLock scopedLock (lock);
     messagesUntilUnplugged = juce::jmax (0, messages);
 }
+
+void SimulatedPedal::connectOtherPrograms (const juce::StringArray& programNames)
+{
+    const juce::ScopedLock scopedLock (lock);
+    otherPrograms = programNames;
+}
+
+juce::StringArray SimulatedPedal::getOtherPrograms() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return otherPrograms;
+}

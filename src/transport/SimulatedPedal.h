@@ -82,6 +82,13 @@ public:
     bool isPlugged() const;
     void unplugAfter (int messages);
 
+    /**
+        Other programs connected to the pedal's port, as a sequencer that sends its clock to every
+        output would be: an upload then cannot have the port alone. Empty by default. Any thread.
+    */
+    void connectOtherPrograms (const juce::StringArray& programNames);
+    juce::StringArray getOtherPrograms() const;
+
     /** The shortest gap, in ms, allowed after a message of this length. */
     static double minimumGapMs (std::size_t previousLength) noexcept;
 
@@ -100,6 +107,7 @@ private:
     std::size_t previousLength = 0;
     bool plugged = true;
     int messagesUntilUnplugged = 0; // 0: stays plugged in
+    juce::StringArray otherPrograms;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulatedPedal)
 };

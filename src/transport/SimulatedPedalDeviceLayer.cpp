@@ -35,6 +35,13 @@ public:
         return true;
     }
 
+    // As a hardware port that other programs hold: the upload still goes out, shared with them.
+    Claim claimForUpload() override
+    {
+        const auto others = pedal->getOtherPrograms();
+        return { others.isEmpty(), others };
+    }
+
 private:
     std::shared_ptr<SimulatedPedal> pedal;
 
@@ -54,6 +61,9 @@ std::unique_ptr<MidiDeviceLayer> SimulatedPedalDeviceLayer::onToolkitMidi (std::
     // The program's own way to try a pedal pulled mid-update, in the window and on the command line.
     if (const auto after = juce::SystemStats::getEnvironmentVariable (unplugAfterVariable, {}).getIntValue(); after > 0)
         pedalToOffer->unplugAfter (after);
+
+    if (const auto others = juce::SystemStats::getEnvironmentVariable (sharedWithVariable, {}); others.isNotEmpty())
+        pedalToOffer->connectOtherPrograms (juce::StringArray::fromTokens (others, ",", ""));
 
     return std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<JuceMidiDeviceLayer>(), std::move (pedalToOffer));
 }

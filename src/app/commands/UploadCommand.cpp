@@ -210,6 +210,10 @@ int UploadCommand::run (const ConsoleStreams& console)
         return interruptedStatus();
     }
 
+    // A port shared with other programs still takes the update, with the user told who could spoil it.
+    if (const auto claim = transport.claimOutputForUpload(); ! claim.alone)
+        console.err << "firmflow upload: warning: " << MidiInterfaceClass::describeSharing (port->name, claim) << std::endl;
+
     console.out << "Sending " << (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
                 << " to \"" << port->name << "\"" << std::endl;
     console.out << "Image SHA-256 " << ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()) << std::endl;
@@ -316,7 +320,8 @@ int UploadCommand::stream (const ConsoleStreams& console, MidiInterfaceClass& tr
     if (finalText.startsWith (BasicSysexProtocolClass::failedTextStart))
     {
         progress.endLine();
-        console.err << "firmflow upload: update failed: the pedal was disconnected after message " << counter.getMessagesSent() << " of " << numMessages
+        const auto what = finalText.contains (BasicSysexProtocolClass::stalledWords) ? BasicSysexProtocolClass::stalledWords : "the pedal was disconnected";
+        console.err << "firmflow upload: update failed: " << what << " after message " << counter.getMessagesSent() << " of " << numMessages
                     << ". The update is incomplete: reconnect the pedal in update mode and update it again before it is used." << std::endl;
         return reportPedal (console, CommandLine::exitFailed);
     }
