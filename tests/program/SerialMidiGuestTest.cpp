@@ -163,12 +163,14 @@ TEST_F (SerialMidiGuest, AFarEndThatNeverTakesDataAgainEndsAsStoppedFiveSecondsA
     juce::int64 lastTaken = 0;
     juce::String lastState;
 
-    // "time txbytes avail" at each change; after the failure the port is dropped and closed.
+    // "time txbytes avail" at each change while the port is open ("time txbytes" once it is
+    // closed, after the failure): the last change while open is the last byte the upload wrote.
     for (const auto& line : juce::StringArray::fromLines (text ("stall.taken").trim()))
     {
-        const auto time = line.upToFirstOccurrenceOf (" ", false, false).getLargeIntValue();
+        const auto fields = juce::StringArray::fromTokens (line, " ", "");
+        const auto time = fields[0].getLargeIntValue();
 
-        if (time < stamp ("stall.told"))
+        if (fields.size() == 3 && time < stamp ("stall.told"))
         {
             lastTaken = time;
             lastState = line.fromFirstOccurrenceOf (" ", false, false);
