@@ -83,12 +83,12 @@ public:
 
     int open (const juce::String& device, Handle& handle) override
     {
-        snd_rawmidi_t* output = nullptr;
+        snd_rawmidi_t* opened = nullptr;
 
         // Non-blocking: a port another program holds is refused at once (EBUSY) instead of
         // waited for, and a write takes what fits, so that its wait for room can be bounded.
-        const auto result = snd_rawmidi_open (nullptr, &output, device.toRawUTF8(), SND_RAWMIDI_NONBLOCK);
-        handle = result < 0 ? nullptr : output;
+        const auto result = snd_rawmidi_open (nullptr, &opened, device.toRawUTF8(), SND_RAWMIDI_NONBLOCK);
+        handle = result < 0 ? nullptr : opened;
         return result < 0 ? result : 0;
     }
 
