@@ -16,7 +16,7 @@ void MessageBoxSeam::show (juce::MessageBoxIconType icon, const juce::String& ti
 {
     if (isRecording)
     {
-        boxes.push_back ({ icon, title, message });
+        boxes.push_back ({ icon, title, message, {} });
         return;
     }
 
@@ -40,7 +40,7 @@ void MessageBoxSeam::ask (juce::MessageBoxIconType icon,
 
     if (isRecording)
     {
-        boxes.push_back ({ icon, title, message });
+        boxes.push_back ({ icon, title, message, buttons });
         pendingAnswer = std::move (onAnswer);
         return;
     }

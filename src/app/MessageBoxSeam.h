@@ -21,6 +21,7 @@ public:
         juce::MessageBoxIconType icon;
         juce::String title;
         juce::String message;
+        juce::StringArray buttons; // a question's, the default first; empty for a plain box
     };
 
     /** Shows the box with the toolkit's default button, or records it. */

@@ -65,6 +65,12 @@ juce::String BasicSysexProtocolClass::disconnectedText (int messagesHandedOver, 
            + juce::String (numMessages) + ". Reconnect it in update mode and press update again.";
 }
 
+juce::String BasicSysexProtocolClass::stalledText (int messagesHandedOver, int numMessages)
+{
+    return juce::String (failedTextStart) + stalledWords + " after message " + juce::String (messagesHandedOver) + " of "
+           + juce::String (numMessages) + ". Reconnect it in update mode and press update again.";
+}
+
 void BasicSysexProtocolClass::run()
 {
     const PacingPriority raised (messageThreadId);
@@ -122,11 +128,12 @@ void BasicSysexProtocolClass::run()
         sendTime = NBTimeGet();
         auto handedOver = Clock::now();
 
-        if (transport->Tx (const_cast<juce::uint8*> (messageStart), length) != InterfaceBaseClass::txHandedOver)
+        if (const auto handOver = transport->Tx (const_cast<juce::uint8*> (messageStart), length); handOver != InterfaceBaseClass::txHandedOver)
         {
-            // The device is gone or refused the message: nothing more can reach the pedal, and
-            // what it holds is half an update. The bar stays where it stopped.
-            setProgressText (disconnectedText (messagesHandedOver, numMessages));
+            // The device is gone, refused the message or stopped taking data: nothing more can
+            // reach the pedal, and what it holds is half an update. The bar stays where it stopped.
+            setProgressText (handOver == InterfaceBaseClass::txDeviceStalled ? stalledText (messagesHandedOver, numMessages)
+                                                                             : disconnectedText (messagesHandedOver, numMessages));
             setTransportEnabled (true);
             return;
         }

@@ -17,7 +17,7 @@
 
     Before it sends anything the thread checks that the image is a run of whole messages;
     a damaged image is not sent at all. A message the transport could not hand over (the
-    device is gone) ends the pass as a failure: nothing more is sent, the progress stays
+    device is gone, or stopped taking data) ends the pass as a failure: nothing more is sent, the progress stays
     where it stopped and the status says after which message.
 
     The constructor, the destructor and Upload run on the message thread; run() on the
@@ -53,6 +53,12 @@ public:
 
     /** The status when the device went away (or refused a message) after that many were handed over. */
     static juce::String disconnectedText (int messagesHandedOver, int numMessages);
+
+    /** What a pass that failed because the device took no more data says, after failedTextStart. */
+    static constexpr const char* stalledWords = "the pedal stopped taking data";
+
+    /** The status when the device, still there, took no byte of the next message for too long. */
+    static juce::String stalledText (int messagesHandedOver, int numMessages);
 
 private:
     using Clock = std::chrono::steady_clock;

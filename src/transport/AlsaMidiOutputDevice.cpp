@@ -1,5 +1,7 @@
 #include "AlsaMidiOutputDevice.h"
 
+#include "MidiDeviceCloser.h"
+
 #if JUCE_LINUX
 
     #include <alsa/asoundlib.h>
@@ -82,7 +84,13 @@ AlsaMidiOutputDevice::AlsaMidiOutputDevice (std::unique_ptr<Handle> handleToUse)
 {
 }
 
-AlsaMidiOutputDevice::~AlsaMidiOutputDevice() = default;
+AlsaMidiOutputDevice::~AlsaMidiOutputDevice()
+{
+    // Removing the connection to a hardware port makes the kernel drain the port's buffer
+    // first, for up to 10 s when the device stopped reading: never on the caller's thread.
+    MidiDeviceCloser::closeInBackground ([closing = std::shared_ptr<Handle> (std::move (handle))]() mutable
+                                         { closing.reset(); });
+}
 
 bool AlsaMidiOutputDevice::sendMessageNow (const juce::MidiMessage& message)
 {

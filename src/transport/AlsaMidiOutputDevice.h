@@ -11,7 +11,8 @@
     to the destination port itself, so that a vanished port is an error, and reports it.
 
     Opened by the toolkit's identifier for a port, "client-port". Protocol thread sends;
-    opening and closing on the message thread.
+    opening and closing on the message thread; the connection itself is closed on a thread
+    of its own (MidiDeviceCloser).
 */
 class AlsaMidiOutputDevice final : public MidiDeviceLayer::OutputDevice
 {

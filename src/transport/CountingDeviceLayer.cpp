@@ -24,6 +24,10 @@ public:
     // The pacing counts from where the device says a hand-over ends.
     bool sendWaitsUntilTaken() const override { return device->sendWaitsUntilTaken(); }
 
+    bool hasStoppedTakingData() const override { return device->hasStoppedTakingData(); }
+    Claim claimForUpload() override { return device->claimForUpload(); }
+    void releaseAfterUpload() override { device->releaseAfterUpload(); }
+
 private:
     std::unique_ptr<MidiDeviceLayer::OutputDevice> device;
     std::atomic<int>& count;

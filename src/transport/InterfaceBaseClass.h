@@ -25,13 +25,15 @@ public:
 
     /**
         Sends the bytes as one message at once, without waiting for them to leave the port.
-        Returns txHandedOver, or txDeviceLost when the open device is gone or the system
-        refused the message: the caller must then stop, the device took nothing more.
+        Returns txHandedOver; txDeviceLost when the open device is gone or the system refused
+        the message; txDeviceStalled when the device is there but took no byte for too long.
+        After either failure the caller must stop: the device takes nothing more.
     */
     virtual juce::int32 Tx (void* bytes, unsigned long numBytes) = 0;
 
     static constexpr juce::int32 txHandedOver = 0;
     static constexpr juce::int32 txDeviceLost = 1;
+    static constexpr juce::int32 txDeviceStalled = 2;
 
     /**
         True when Tx returns only once the device has taken the message, which for a long one can

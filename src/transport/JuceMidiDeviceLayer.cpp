@@ -1,6 +1,7 @@
 #include "JuceMidiDeviceLayer.h"
 
 #include "AlsaMidiOutputDevice.h"
+#include "AlsaRawMidiOutputDevice.h"
 #include "MidiSystem.h"
 #include "WinMidiOutputDevice.h"
 #include "WinMidiPortList.h"
@@ -73,6 +74,11 @@ juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceLayer::getInputDevices()
 std::unique_ptr<MidiDeviceLayer::OutputDevice> JuceMidiDeviceLayer::openOutputDevice (const juce::String& identifier)
 {
    #if JUCE_LINUX
+    // A sound card's port is written through its raw MIDI device, which waits for room where
+    // the sequencer's bridge would drop a message.
+    if (auto hardware = AlsaRawMidiOutputDevice::open (identifier))
+        return hardware;
+
     // Our own ALSA output reports what the toolkit's would swallow: a port that is gone.
     return AlsaMidiOutputDevice::open (identifier);
    #elif JUCE_WINDOWS

@@ -30,6 +30,28 @@ public:
 
         /** True where sendMessageNow returns only once the system has taken the whole message. Protocol thread. */
         virtual bool sendWaitsUntilTaken() const { return false; }
+
+        /**
+            After sendMessageNow returned false: true when the device is still there but took no
+            byte for too long (it stopped reading), false when it is gone or refused. Protocol thread.
+        */
+        virtual bool hasStoppedTakingData() const { return false; }
+
+        /** What taking the port for an upload came to. */
+        struct Claim
+        {
+            bool alone = true; // false: the port is shared with other programs, which can put their MIDI between ours
+            juce::StringArray otherPrograms; // the programs connected to the port when it is shared
+        };
+
+        /**
+            Before an upload: takes the port for the upload alone where the system allows it.
+            Sending claims it too, without asking. Message thread.
+        */
+        virtual Claim claimForUpload() { return {}; }
+
+        /** After an upload: gives back what the claim took, without waiting for the device. Message thread. */
+        virtual void releaseAfterUpload() {}
     };
 
     /** An open input device; deleting it stops delivery first, then closes it. */

@@ -312,7 +312,7 @@ juce::int32 MidiInterfaceClass::Tx (void* bytes, unsigned long numBytes)
 
     // Refused: the device is as good as gone; the selector drops it once the upload is over.
     outputGone = true;
-    return txDeviceLost;
+    return outputDevice->hasStoppedTakingData() ? txDeviceStalled : txDeviceLost;
 }
 
 bool MidiInterfaceClass::txWaitsUntilTaken()
@@ -343,13 +343,35 @@ std::optional<MidiInterfaceClass::Port> MidiInterfaceClass::getOpenOutputPort() 
     return std::nullopt;
 }
 
+MidiDeviceLayer::OutputDevice::Claim MidiInterfaceClass::claimOutputForUpload()
+{
+    return outputDevice != nullptr ? outputDevice->claimForUpload() : MidiDeviceLayer::OutputDevice::Claim {};
+}
+
+void MidiInterfaceClass::releaseOutputAfterUpload()
+{
+    if (outputDevice != nullptr)
+        outputDevice->releaseAfterUpload();
+}
+
+juce::String MidiInterfaceClass::describeSharing (const juce::String& portName, const MidiDeviceLayer::OutputDevice::Claim& claim)
+{
+    // A program that holds the raw device itself has no connection through which the system could name it.
+    const auto names = claim.otherPrograms.isEmpty() ? juce::String ("a program the system does not name") : claim.otherPrograms.joinIntoString (", ");
+    return "Other programs are connected to \"" + portName + "\": " + names + ". MIDI they send during the update can corrupt it.";
+}
+
 void MidiInterfaceClass::enablementChanged()
 {
     // Given back after an upload: a device lost meanwhile drops the selector at once.
     startTimer (isEnabled() ? idlePollMs : uploadPollMs);
 
     if (isEnabled())
+    {
+        // The port was the upload's alone; other programs may have it again.
+        releaseOutputAfterUpload();
         triggerAsyncUpdate();
+    }
 }
 
 void MidiInterfaceClass::timerCallback()

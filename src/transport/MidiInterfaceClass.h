@@ -73,8 +73,8 @@ public:
 
     /**
         Sends the bytes unchanged as one MIDI message at once. Returns txDeviceLost when the
-        open device has left the system's list or refused the message, else txHandedOver,
-        also when nothing is open (nothing is sent then).
+        open device has left the system's list or refused the message, txDeviceStalled when it
+        stopped taking data, else txHandedOver, also when nothing is open (nothing is sent then).
     */
     juce::int32 Tx (void* bytes, unsigned long numBytes) override;
 
@@ -132,6 +132,18 @@ public:
 
     /** True while a chosen output that did not open is being tried again. Message thread. */
     bool isRetryingOutputOpen() const { return openRetryTimer.isTimerRunning(); }
+
+    /**
+        Before an upload: takes the open output for the upload alone where the system allows it,
+        and says which other programs share the port where it does not. Message thread.
+    */
+    MidiDeviceLayer::OutputDevice::Claim claimOutputForUpload();
+
+    /** Gives back what the claim took; also done when the transport is enabled after an upload. Message thread. */
+    void releaseOutputAfterUpload();
+
+    /** Who shares the port, as the window and the command line tell it before an upload. */
+    static juce::String describeSharing (const juce::String& portName, const MidiDeviceLayer::OutputDevice::Claim& claim);
 
     /** The selectors' component names, by which a test finds them among the transport's children. */
     static constexpr const char* outputSelectorName = "Output Selector";

@@ -257,3 +257,15 @@ bool SimulatedPedal::canBeOpened() const
     const juce::ScopedLock scopedLock (lock);
     return plugged && (opensFromMs == 0 || (int) (juce::Time::getMillisecondCounter() - opensFromMs) >= 0);
 }
+
+void SimulatedPedal::connectOtherPrograms (const juce::StringArray& programNames)
+{
+    const juce::ScopedLock scopedLock (lock);
+    otherPrograms = programNames;
+}
+
+juce::StringArray SimulatedPedal::getOtherPrograms() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return otherPrograms;
+}

@@ -89,6 +89,13 @@ public:
     void opensOnlyAfter (int milliseconds);
     bool canBeOpened() const;
 
+    /**
+        Other programs connected to the pedal's port, as a sequencer that sends its clock to every
+        output would be: an upload then cannot have the port alone. Empty by default. Any thread.
+    */
+    void connectOtherPrograms (const juce::StringArray& programNames);
+    juce::StringArray getOtherPrograms() const;
+
     /** The shortest gap, in ms, allowed after a message of this length. */
     static double minimumGapMs (std::size_t previousLength) noexcept;
 
@@ -108,6 +115,7 @@ private:
     bool plugged = true;
     int messagesUntilUnplugged = 0; // 0: stays plugged in
     juce::uint32 opensFromMs = 0; // on the millisecond counter; 0: at once
+    juce::StringArray otherPrograms;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulatedPedal)
 };

@@ -35,6 +35,13 @@ public:
         return true;
     }
 
+    // As a hardware port that other programs hold: the upload still goes out, shared with them.
+    Claim claimForUpload() override
+    {
+        const auto others = pedal->getOtherPrograms();
+        return { others.isEmpty(), others };
+    }
+
 private:
     std::shared_ptr<SimulatedPedal> pedal;
 
@@ -58,6 +65,9 @@ std::unique_ptr<MidiDeviceLayer> SimulatedPedalDeviceLayer::onToolkitMidi (std::
 
     if (const auto after = juce::SystemStats::getEnvironmentVariable (opensAfterVariable, {}).getIntValue(); after > 0)
         pedalToOffer->opensOnlyAfter (after);
+
+    if (const auto others = juce::SystemStats::getEnvironmentVariable (sharedWithVariable, {}); others.isNotEmpty())
+        pedalToOffer->connectOtherPrograms (juce::StringArray::fromTokens (others, ",", ""));
 
     return std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<JuceMidiDeviceLayer>(), std::move (pedalToOffer));
 }

@@ -23,7 +23,8 @@ public:
         The toolkit's MIDI devices and then the simulated pedal. With the environment variable
         FIRMFLOW_SIMULATED_PEDAL_UNPLUG_AFTER=N the pedal is unplugged right after it has taken
         N messages, as a cable pulled mid-update; with FIRMFLOW_SIMULATED_PEDAL_OPENS_AFTER_MS=N
-        it is listed at once but opens only N ms later, as a pedal just restarted in update mode.
+        it is listed at once but opens only N ms later, as a pedal just restarted in update mode. With
+        FIRMFLOW_SIMULATED_PEDAL_SHARED_WITH=A,B the programs A and B are connected to the pedal's port.
     */
     static std::unique_ptr<MidiDeviceLayer> onToolkitMidi (std::shared_ptr<SimulatedPedal> pedalToOffer);
 
@@ -31,6 +32,7 @@ public:
     static constexpr const char* deviceIdentifier = "firmflow-simulated-pedal";
     static constexpr const char* unplugAfterVariable = "FIRMFLOW_SIMULATED_PEDAL_UNPLUG_AFTER";
     static constexpr const char* opensAfterVariable = "FIRMFLOW_SIMULATED_PEDAL_OPENS_AFTER_MS";
+    static constexpr const char* sharedWithVariable = "FIRMFLOW_SIMULATED_PEDAL_SHARED_WITH";
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
     std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override;

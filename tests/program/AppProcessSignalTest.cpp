@@ -3,6 +3,7 @@
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 #include "support/UploadLockWatch.h"
+#include "support/WaitFor.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,6 @@
 
 namespace
 {
-/** Waits, with a bound, for the state a step needs. */
-bool waitFor (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return done();
-
-        juce::Thread::sleep (20);
-    }
-
-    return true;
-}
-
 /** A display of the test's own: an Xvfb that picks a free number and says which. */
 class OwnDisplay final
 {

@@ -1,25 +1,39 @@
 #include <juce_core/juce_core.h>
 
+#include "firmware/PedalSysexFormat.h"
 #include "support/GuestTools.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 /*
     The pedal as it is plugged in: a real USB MIDI device in the qemu guest from
     ../shared/tools/alsa-vm (`run --usb-pedal`), driven by the guest kernel's own USB MIDI
-    driver. One guest serves three checks, in this order: the whole built-in image through
-    `firmflow upload`, the cable pulled ten seconds into an upload, and the port selector
-    following the pedal as it is plugged in and out. The guest's shell stamps each of its steps
-    on the wall clock, as the programs do, so that the times between them can be judged here.
+    driver. One guest serves every check, in this order:
+    - with the sequencer's bridge given a buffer smaller than one block, a 20-block image while
+      another program (the kernel's "Midi Through") is connected to the port: the update goes
+      the sequencer's way, with a warning naming it, and the bridge drops what does not fit;
+    - the whole built-in image through the port's raw MIDI device, the bridge's buffer still
+      that small: every byte arrives and the kernel logs no overrun;
+    - with the bridge's usual buffer, the 20-block image shared with "Midi Through", then alone:
+      the same bytes the sequencer's way and the raw way, for their pacing side by side;
+    - the cable pulled ten seconds into an upload, and the port selector following the pedal
+      as it is plugged in and out.
+    The guest's shell stamps each of its steps on the wall clock, as the programs do, so that
+    the times between them can be judged here.
 */
 
 namespace
 {
 constexpr auto pedalPort = "Sofrex Vibrato MIDI 1";
+constexpr auto otherProgram = "Midi Through";
+constexpr auto overrunLine = "seq_midi: MIDI output buffer overrun";
+constexpr int shortImageBlocks = 20;
 
 // Under emulation each process start costs a few tenths of a second and deliveries vary by
 // tens of milliseconds: the limits below are the behaviour's, with that much room.
@@ -71,6 +85,28 @@ protected:
         const auto watch = quoted (juce::String (FIRMFLOW_PORTWATCH));
         const auto o = out.getFullPathName();
 
+        const auto shortImage = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (shortImageBlocks), PedalSysexFormat::placeholderManufacturerId);
+        out.getChildFile ("short.syx").replaceWithData (shortImage.data(), shortImage.size());
+        const auto shortFile = quoted (out.getChildFile ("short.syx"));
+        const auto bridgeBuffer = juce::String ("/sys/module/snd_seq_midi/parameters/output_buffer_size");
+
+        // One upload of an image, captured at the pedal's end with a line per message, and the
+        // kernel's overrun lines counted before and after it.
+        const auto upload = [&] (const juce::String& name, const juce::String& image, int messages, int limitSeconds)
+        {
+            return juce::StringArray {
+                "dmesg | grep -c '" + juce::String (overrunLine) + "' >" + o + "/" + name + ".overruns-before",
+                capture + " -r $(" + pedal + " capture) -U -o " + o + "/" + name + ".bin -l " + o + "/" + name + ".log -n " + juce::String (messages)
+                    + " -i 5000 -t " + juce::String (limitSeconds) + " -R " + o + "/" + name + ".ready 2>" + o + "/" + name + ".capture &",
+                "c=$!; waitfor " + o + "/" + name + ".ready",
+                program + " upload --port \"$port\"" + (image.isEmpty() ? juce::String() : " --firmware " + image) + " >" + o + "/" + name + ".out 2>" + o + "/"
+                    + name + ".err; echo $? >" + o + "/" + name + ".rc",
+                "wait $c",
+                "dmesg | grep -c '" + juce::String (overrunLine) + "' >" + o + "/" + name + ".overruns-after",
+            }.joinIntoString ("\n");
+        };
+        const auto shortMessages = shortImageBlocks + 2;
+
         // Every step is stamped with bash's own clock (no process start, which costs tenths of
         // a second here), and the pedal's arrival and departure where the system shows them:
         // its port in the sequencer's client list, watched without starting a process.
@@ -82,12 +118,23 @@ protected:
             "stampwhen() { while :; do if { [ $1 = present ] && listed; } || { [ $1 = gone ] && ! listed; }; then now >$2; return; fi; read -t 0.01 -u 9; done; }",
             "port=" + quoted (juce::String (pedalPort)),
             pedal + " plug >/dev/null || exit 10",
+            "client=$(aconnect -o | sed -n \"s/^client \\([0-9]*\\): 'Sofrex Vibrato'.*/\\1/p\" | head -n 1)",
 
-            // The whole image.
-            capture + " -r $(" + pedal + " capture) -U -o " + o + "/whole.bin -n 399 -i 10000 -t 200 -R " + o + "/ready1 2>" + o + "/whole.capture &",
-            "c=$!; waitfor " + o + "/ready1",
-            program + " upload --port \"$port\" >" + o + "/whole.out 2>" + o + "/whole.err; echo $? >" + o + "/whole.rc",
-            "wait $c",
+            // The bridge's buffer smaller than a block, opened so by another program's connection.
+            "echo 256 >" + bridgeBuffer,
+            "aconnect 14:0 $client:0 || exit 11",
+            upload ("dropped", shortFile, shortMessages, 60),
+            "aconnect -d 14:0 $client:0",
+
+            // The whole image, alone on the port, the bridge's buffer still that small.
+            upload ("whole", {}, 399, 200),
+
+            // The usual buffer: the short image shared, then alone.
+            "echo 4096 >" + bridgeBuffer,
+            "aconnect 14:0 $client:0 || exit 12",
+            upload ("shared", shortFile, shortMessages, 60),
+            "aconnect -d 14:0 $client:0",
+            upload ("alone", shortFile, shortMessages, 60),
 
             // The cable pulled ten seconds in.
             capture + " -r $(" + pedal + " capture) -U -o " + o + "/pulled.bin -t 60 -R " + o + "/ready2 2>" + o + "/pulled.capture &",
@@ -150,6 +197,57 @@ protected:
         return block;
     }
 
+    static juce::MemoryBlock shortImage() { return bytes ("short.syx"); }
+
+    /** The kernel's overrun lines logged during that upload. */
+    static int overruns (const juce::String& name)
+    {
+        return text (name + ".overruns-after").trim().getIntValue() - text (name + ".overruns-before").trim().getIntValue();
+    }
+
+    /** midicap's log: the arrival time (ms) and length of each whole message. */
+    static std::vector<std::pair<double, int>> arrivals (const juce::String& name)
+    {
+        std::vector<std::pair<double, int>> lines;
+
+        for (const auto& line : juce::StringArray::fromLines (text (name + ".log")))
+        {
+            if (line.trim().isEmpty() || line.startsWith ("#"))
+                continue;
+
+            const auto fields = juce::StringArray::fromTokens (line, " \t", "");
+            lines.emplace_back (fields[0].getDoubleValue(), fields[1].getIntValue());
+        }
+
+        return lines;
+    }
+
+    /** How a capture's gaps compare with the waits the pacing requires. */
+    struct Pacing
+    {
+        double spanMs = 0.0, requiredMs = 0.0, smallestSlackMs = 1e9, largestSlackMs = -1e9;
+    };
+
+    static Pacing pacingOf (const juce::String& name)
+    {
+        Pacing pacing;
+        const auto lines = arrivals (name);
+
+        for (size_t i = 1; i < lines.size(); ++i)
+        {
+            const auto required = (double) (lines[i - 1].second / 3 + 10);
+            const auto slack = lines[i].first - lines[i - 1].first - required;
+            pacing.requiredMs += required;
+            pacing.smallestSlackMs = std::min (pacing.smallestSlackMs, slack);
+            pacing.largestSlackMs = std::max (pacing.largestSlackMs, slack);
+        }
+
+        if (lines.size() > 1)
+            pacing.spanMs = lines.back().first - lines.front().first;
+
+        return pacing;
+    }
+
     /** The watcher's lines, as (time, what). */
     static std::vector<std::pair<juce::int64, juce::String>> watchLines()
     {
@@ -185,6 +283,59 @@ TEST_F (UsbPedalGuest, TheWholeImageReachesThePedalByteForByte)
         messages += captured[i] == (char) 0xF0 ? 1 : 0;
 
     EXPECT_EQ (messages, 399);
+
+    // Written to the raw device, nothing is dropped however small the bridge's buffer is.
+    std::cout << "the whole image through the raw device, the bridge's buffer 256 bytes: " << captured.getSize() << " of " << expected.getSize()
+              << " bytes, " << overruns ("whole") << " overrun lines in the kernel's log\n";
+    EXPECT_EQ (overruns ("whole"), 0) << text ("whole.err");
+    EXPECT_EQ (text ("whole.err"), "") << "alone on the port: no warning";
+}
+
+TEST_F (UsbPedalGuest, ThroughTheSequencerTheBridgeDropsWhatItsBufferCannotHold)
+{
+    // The old way, still taken when another program holds the port: the instrument that shows
+    // what the raw way prevents.
+    const auto captured = bytes ("dropped.bin");
+    std::cout << "the 20-block image through the sequencer, the bridge's buffer 256 bytes: " << captured.getSize() << " of " << shortImage().getSize()
+              << " bytes arrived, " << overruns ("dropped") << " overrun lines in the kernel's log, exit status " << text ("dropped.rc").trim() << "\n";
+
+    EXPECT_TRUE (text ("dropped.err").contains (otherProgram)) << text ("dropped.err");
+    EXPECT_LT (captured.getSize(), shortImage().getSize());
+    EXPECT_GT (overruns ("dropped"), 0);
+}
+
+TEST_F (UsbPedalGuest, APortAnotherProgramIsConnectedToIsUpdatedTheSequencersWayWithAWarningNamingIt)
+{
+    EXPECT_EQ (text ("shared.rc").trim(), "0") << text ("shared.err");
+    EXPECT_EQ (text ("shared.err"), juce::String ("firmflow upload: warning: Other programs are connected to \"") + pedalPort + "\": " + otherProgram
+                                        + ". MIDI they send during the update can corrupt it.\n");
+    EXPECT_TRUE (bytes ("shared.bin") == shortImage()) << "captured " << bytes ("shared.bin").getSize() << " of " << shortImage().getSize();
+    EXPECT_EQ (overruns ("shared"), 0);
+
+    // Alone again, the raw way.
+    EXPECT_EQ (text ("alone.rc").trim(), "0") << text ("alone.err");
+    EXPECT_EQ (text ("alone.err"), "");
+    EXPECT_TRUE (bytes ("alone.bin") == shortImage()) << "captured " << bytes ("alone.bin").getSize() << " of " << shortImage().getSize();
+}
+
+TEST_F (UsbPedalGuest, TheRawWayIsPacedAsTheSequencersWayAndNeverEarly)
+{
+    // Under emulation a delivery varies by tens of milliseconds; the pacing itself is checked
+    // precisely on the recording transport.
+    constexpr double toleranceMs = 30.0;
+    const auto raw = pacingOf ("alone");
+    const auto sequencer = pacingOf ("shared");
+
+    std::cout << "the 20-block image: raw " << raw.spanMs << " ms, sequencer " << sequencer.spanMs << " ms from the first message's arrival to the last ("
+              << raw.requiredMs << " ms required), ratio raw/sequencer " << raw.spanMs / sequencer.spanMs << "; gap slack raw "
+              << raw.smallestSlackMs << " .. " << raw.largestSlackMs << " ms, sequencer " << sequencer.smallestSlackMs << " .. "
+              << sequencer.largestSlackMs << " ms\n";
+
+    ASSERT_EQ (arrivals ("alone").size(), (size_t) shortImageBlocks + 2) << text ("alone.log");
+    ASSERT_EQ (arrivals ("shared").size(), (size_t) shortImageBlocks + 2) << text ("shared.log");
+    EXPECT_GE (raw.smallestSlackMs, -toleranceMs);
+    EXPECT_GE (sequencer.smallestSlackMs, -toleranceMs);
+    EXPECT_GE (raw.spanMs, raw.requiredMs - toleranceMs);
 }
 
 TEST_F (UsbPedalGuest, ACablePulledMidUploadFailsWithinTwoSecondsAndSaysWhere)

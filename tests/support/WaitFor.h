@@ -17,7 +17,7 @@ inline bool waitFor (const std::function<bool()>& done, int timeoutMs, int pollM
     while (! done())
     {
         if (std::chrono::steady_clock::now() >= end)
-            return false;
+            return done();
 
         juce::Thread::sleep (pollMs);
     }

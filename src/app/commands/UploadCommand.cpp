@@ -220,6 +220,10 @@ int UploadCommand::run (const ConsoleStreams& console)
         return StopSignals::exitStatusFor (StopSignals::received());
     }
 
+    // A port shared with other programs still takes the update, with the user told who could spoil it.
+    if (const auto claim = transport.claimOutputForUpload(); ! claim.alone)
+        console.err << "firmflow upload: warning: " << MidiInterfaceClass::describeSharing (port->name, claim) << std::endl;
+
     Output output (console);
     output.note ("Sending " + (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
                  + " to \"" + port->name + "\"");
@@ -332,7 +336,8 @@ int UploadCommand::stream (Output& output, const ConsoleStreams& console, MidiIn
     if (finalText.startsWith (BasicSysexProtocolClass::failedTextStart))
     {
         output.endProgressLine (progress);
-        console.err << "firmflow upload: update failed: the pedal was disconnected after message " << counter.getMessagesSent() << " of " << numMessages
+        const auto what = finalText.contains (BasicSysexProtocolClass::stalledWords) ? BasicSysexProtocolClass::stalledWords : "the pedal was disconnected";
+        console.err << "firmflow upload: update failed: " << what << " after message " << counter.getMessagesSent() << " of " << numMessages
                     << ". The update is incomplete: reconnect the pedal in update mode and update it again before it is used." << std::endl;
         return reportPedal (output, console, CommandLine::exitFailed);
     }

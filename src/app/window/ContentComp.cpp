@@ -221,17 +221,17 @@ void ContentComp::buttonClicked (juce::Button* button)
                 return;
             }
 
-            progress = 0.0;
-            messagesBeforePass = sentCounter->getMessagesSent();
-            protocol->Upload();
-            portLock.keep (std::move (lock), *protocol);
-            updateButton->setEnabled (false);
+            // A port other programs share can take their MIDI between the image's messages: the user decides.
+            if (auto* midi = dynamic_cast<MidiInterfaceClass*> (transport))
+            {
+                if (const auto claim = midi->claimOutputForUpload(); ! claim.alone)
+                {
+                    askToShare (MidiInterfaceClass::describeSharing (portName, claim), std::move (lock));
+                    return;
+                }
+            }
 
-            // After Upload: its reset still reports the previous pass's end.
-            lastUploadFailed = false;
-            failureLabel->setText ({}, juce::dontSendNotification);
-            showVerdict (false);
-            setKeepingAwake (true);
+            startUpload (std::move (lock));
         }
         else
         {
@@ -243,6 +243,49 @@ void ContentComp::buttonClicked (juce::Button* button)
         helpWindow->setVisible (! helpWindow->isVisible());
         helpWindow->centreWithSize (550, 400);
     }
+}
+
+void ContentComp::askToShare (const juce::String& sharing, std::unique_ptr<UploadLock> lock)
+{
+    // Held while the user decides, so that no other Firmflow starts on the port meanwhile.
+    auto heldLock = std::make_shared<std::unique_ptr<UploadLock>> (std::move (lock));
+    updateButton->setEnabled (false);
+
+    MessageBoxSeam::ask (juce::MessageBoxIconType::WarningIcon,
+                         juce::String(),
+                         sharing + " Close them, or update anyway.",
+                         { "Cancel", "Update anyway" },
+                         [safeThis = juce::Component::SafePointer<ContentComp> (this), heldLock] (int answer)
+                         {
+                             if (safeThis == nullptr)
+                                 return;
+
+                             if (answer == 1 && safeThis->transport->IsConnected())
+                             {
+                                 safeThis->startUpload (std::move (*heldLock));
+                                 return;
+                             }
+
+                             if (auto* midi = dynamic_cast<MidiInterfaceClass*> (safeThis->transport))
+                                 midi->releaseOutputAfterUpload();
+
+                             safeThis->setUpdateButtonState();
+                         });
+}
+
+void ContentComp::startUpload (std::unique_ptr<UploadLock> lock)
+{
+    progress = 0.0;
+    messagesBeforePass = sentCounter->getMessagesSent();
+    protocol->Upload();
+    portLock.keep (std::move (lock), *protocol);
+    updateButton->setEnabled (false);
+
+    // After Upload: its reset still reports the previous pass's end.
+    lastUploadFailed = false;
+    failureLabel->setText ({}, juce::dontSendNotification);
+    showVerdict (false);
+    setKeepingAwake (true);
 }
 
 void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* broadcaster)

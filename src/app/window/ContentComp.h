@@ -84,6 +84,12 @@ private:
     FirmwareBaseClass* createFirmware (const juce::String& path);
     static void tellFileNotUsed (const juce::String& path, const juce::String& titleEnding, const juce::String& why);
 
+    /** Asks whether to update through a port other programs share; the lock is kept until the answer. */
+    void askToShare (const juce::String& sharing, std::unique_ptr<UploadLock> lock);
+
+    /** Starts a pass; the port's lock (may be null) is kept until the thread has ended. */
+    void startUpload (std::unique_ptr<UploadLock> lock);
+
     void setUpdateButtonState();
     void transportChanged();
     void protocolChanged();

@@ -284,6 +284,19 @@ TEST_F (UploadCommand, APortListedBeforeItOpensIsTriedFor5SecondsBeforeItCouldNo
     }
 }
 
+TEST_F (UploadCommand, APortOtherProgramsShareIsUpdatedWithOneWarningLineNamingThem)
+{
+    ProgramOptions options;
+    options.environment.add ("FIRMFLOW_SIMULATED_PEDAL_SHARED_WITH=Some DAW,Midi Through");
+    const auto run = runProgram ({ "upload", "--simulate", "--port", "Simulated pedal", "--firmware", imageFile (1).getFullPathName() }, options);
+
+    EXPECT_EQ (run.exitCode, 0) << run.output << run.errors;
+    EXPECT_EQ (run.errors, "firmflow upload: warning: Other programs are connected to \"Simulated pedal\": Some DAW, Midi Through. "
+                           "MIDI they send during the update can corrupt it.\n");
+    EXPECT_TRUE (run.output.contains ("Update completed")) << run.output;
+    EXPECT_TRUE (run.output.contains ("Simulated pedal: accepted")) << run.output;
+}
+
 TEST_F (UploadCommand, SigtermAndSighupStopAfterTheCurrentMessageLikeCtrlC)
 {
     struct Case

@@ -106,6 +106,42 @@ TEST_F (ContentCompTest, UpdateButtonIsRedAndDisabledUntilAPortIsChosen)
     EXPECT_EQ (updateButtonColour(), juce::Colour (0xffff7e7e));
 }
 
+TEST_F (ContentCompTest, APortOtherProgramsShareAsksFirstCancelSendsNothingUpdateAnywaySends)
+{
+    choosePedal();
+    auto pedal = panel->getSimulatedPedal();
+    pedal->connectOtherPrograms ({ "Some DAW", "Midi Through" });
+
+    const auto ask = [&]
+    {
+        panel->buttonClicked (panel->getUpdateButton());
+        pumpMessages();
+        const auto boxes = MessageBoxSeam::recorded();
+        return boxes.empty() ? MessageBoxSeam::Box {} : boxes.back();
+    };
+
+    const auto question = ask();
+    EXPECT_EQ (question.icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (question.message, "Other programs are connected to \"Simulated pedal\": Some DAW, Midi Through. "
+                                 "MIDI they send during the update can corrupt it. Close them, or update anyway.");
+    EXPECT_EQ (question.buttons, juce::StringArray ({ "Cancel", "Update anyway" }));
+    EXPECT_FALSE (panel->protocol->isThreadRunning()) << "nothing goes out before the answer";
+    EXPECT_FALSE (panel->getUpdateButton()->isEnabled());
+
+    ASSERT_TRUE (MessageBoxSeam::answer (0)); // "Cancel", also what Return and Escape give
+    pumpMessages();
+    EXPECT_FALSE (panel->protocol->isThreadRunning());
+    EXPECT_TRUE (panel->getUpdateButton()->isEnabled());
+    EXPECT_EQ (pedal->getVerdict().describe(), SimulatedPedal().getVerdict().describe()) << "the pedal got nothing";
+
+    ask();
+    ASSERT_EQ (MessageBoxSeam::recorded().size(), 2u);
+    ASSERT_TRUE (MessageBoxSeam::answer (1)); // "Update anyway"
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return panel->getProgressLabel()->getText() == "Update progress: Uploading firmware"; }, 5000))
+        << panel->getProgressLabel()->getText();
+    EXPECT_TRUE (panel->protocol->isThreadRunning());
+}
+
 TEST_F (ContentCompTest, UpdateWithoutAPortShowsTheWarningAndChangesNothing)
 {
     panel->getUpdateButton()->setEnabled (true); // the only way to press it without a port

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "MidiDeviceLayer.h"
+
+#include <functional>
+#include <memory>
+
+/**
+    The few ALSA calls the raw MIDI output makes, behind a seam so that tests can play a
+    device with room, a full buffer that drains, one that never drains, a port another
+    program holds, and a device that goes away. Results are ALSA's: a count or 0 when it
+    went well, a negative errno when not.
+*/
+class RawMidiCalls
+{
+public:
+    using Handle = void*;
+
+    virtual ~RawMidiCalls() = default;
+
+    /**
+        The raw MIDI device behind a sequencer port, "hw:C,D,S", where the port is a sound card's
+        hardware port (its client has a card number); empty for any other port.
+    */
+    virtual juce::String deviceBehind (int client, int port) = 0;
+
+    /** The names of the other programs connected to send to the port (the sequencer's subscribers). */
+    virtual juce::StringArray sendersTo (int client, int port) = 0;
+
+    virtual int open (const juce::String& device, Handle& handle) = 0; // snd_rawmidi_open, output, non-blocking; -EBUSY: another program has it
+    virtual long write (Handle handle, const juce::uint8* bytes, size_t size) = 0; // snd_rawmidi_write: bytes taken (maybe fewer), -EAGAIN: no room
+    virtual int waitForRoom (Handle handle, int timeoutMs) = 0; // poll for POLLOUT: > 0 room, 0 time-out, < 0 the device is gone
+    virtual long pending (Handle handle) = 0; // bytes in the host's buffer not yet taken by the device (snd_rawmidi_status)
+    virtual void drop (Handle handle) = 0; // snd_rawmidi_drop: forget what the buffer holds
+    virtual void close (Handle handle) = 0; // snd_rawmidi_close: the kernel first drains the buffer, for up to 10 s
+
+    /** ALSA's own calls; null where there is no ALSA. */
+    static std::shared_ptr<RawMidiCalls> system();
+};
+
+/**
+    A sound card's hardware MIDI port written through its raw MIDI device, for Linux, as the
+    ALSA project's `amidi -s` does: the sequencer's bridge to such a port drops a whole SysEx
+    without a word when the port's buffer lacks room, where a raw write waits for room. The
+    device is opened for the upload alone, when the upload claims it or sends first, and given
+    back after it; while only chosen it holds nothing.
+
+    When another program holds the port, the upload goes through the sequencer as for any other
+    port, and the claim names the programs connected to it.
+
+    A write that finds no room waits for it; a device that takes no byte for stallLimitMs has
+    stopped taking data and fails the message. Closing never waits: the device is closed on a
+    thread of its own, after a drop when the upload was abandoned mid-message.
+
+    Protocol thread sends; opening, claiming, giving back and closing on the message thread.
+*/
+class AlsaRawMidiOutputDevice final : public MidiDeviceLayer::OutputDevice
+{
+public:
+    using OpenSequencerPath = std::function<std::unique_ptr<MidiDeviceLayer::OutputDevice>()>;
+
+    /**
+        Null when the identifier is not "client-port" or the port is not a sound card's hardware
+        port; the sequencer path opens the port when another program holds it.
+    */
+    static std::unique_ptr<AlsaRawMidiOutputDevice> open (const juce::String& identifier,
+                                                          std::shared_ptr<RawMidiCalls> calls,
+                                                          OpenSequencerPath openSequencerPath,
+                                                          int stallLimitMs = defaultStallLimitMs);
+
+    /** The same through ALSA's own calls, with the sequencer output as the shared path; null where there is no ALSA. */
+    static std::unique_ptr<AlsaRawMidiOutputDevice> open (const juce::String& identifier);
+
+    ~AlsaRawMidiOutputDevice() override;
+
+    /** Writes the whole message, waiting for room as long as the device takes bytes; claims the port first if needed. */
+    bool sendMessageNow (const juce::MidiMessage& message) override;
+
+    bool hasStoppedTakingData() const override { return stalled; }
+
+    Claim claimForUpload() override;
+    void releaseAfterUpload() override;
+
+    /** The raw device written to, "hw:C,D,S". */
+    const juce::String& getDeviceName() const noexcept { return deviceName; }
+
+    /** A device that takes no byte for this long has stopped taking data. */
+    static constexpr int defaultStallLimitMs = 5000;
+
+    /** How often a write waiting for room looks whether its thread is asked to stop. */
+    static constexpr int waitSliceMs = 50;
+
+private:
+    enum class Path
+    {
+        none, // chosen, nothing open
+        raw,
+        sequencer, // another program holds the raw device
+        failed // the device could not be opened, or stopped taking data: nothing more goes out
+    };
+
+    AlsaRawMidiOutputDevice (std::shared_ptr<RawMidiCalls> callsToUse, OpenSequencerPath openSequencerPathToUse,
+                             juce::String deviceNameToUse, int clientToUse, int portToUse, int stallLimitMsToUse);
+
+    bool writeAll (const juce::uint8* bytes, size_t size);
+
+    /** Hands whatever is open to a thread that closes it; drops the buffer first when abandoned. */
+    void closeInBackground (bool abandoned);
+
+    std::shared_ptr<RawMidiCalls> calls;
+    OpenSequencerPath openSequencerPath;
+    const juce::String deviceName;
+    const int client, port;
+    const int stallLimitMs;
+
+    // Replaced on the message thread only while no upload sends (the transport is not
+    // replaced during one either), or by the first send of an unclaimed upload.
+    Path path = Path::none;
+    RawMidiCalls::Handle handle = nullptr;
+    std::unique_ptr<MidiDeviceLayer::OutputDevice> sequencer;
+
+    // Protocol thread: how the latest message failed.
+    bool stalled = false;
+    bool cutShort = false; // a message went out in part: what the buffer holds is no whole message
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlsaRawMidiOutputDevice)
+};
