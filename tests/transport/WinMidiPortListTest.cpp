@@ -192,7 +192,9 @@ TEST (WinMidiPortList, AChoiceStaysWithItsPedalOrIsDroppedWhenTheFirstOfTwoIsUnp
         pumpMessages();
         ASSERT_TRUE (transport.IsConnected());
 
+        // Two reads in a row without a device tell that it has gone.
         calls->setDevices ({ { vibrato, c.secondPath } });
+        transport.refreshOutputDevices();
         transport.refreshOutputDevices();
 
         juce::ComboBox* selector = nullptr;

@@ -291,7 +291,10 @@ int UploadCommand::stream (Output& output, const ConsoleStreams& console, MidiIn
     };
 
     protocol.Upload();
-    console.out << "pacing thread: " << PacingPriority::describe (protocol.pacingThreadIsRealtime()) << std::endl;
+
+    // Told once the stream runs, so like the status lines it is dropped rather than waited for.
+    if (const auto priority = juce::String ("pacing thread: ") + PacingPriority::describe (protocol.pacingThreadIsRealtime()); output.takesLineNow())
+        console.out << priority << std::endl;
 
     // The protocol's thread takes the message-manager lock for every change it shows, so
     // this thread keeps the message loop running until the thread has ended.
