@@ -56,7 +56,7 @@ void BasicSysexProtocolClass::Upload()
 
 bool BasicSysexProtocolClass::pacingThreadIsRealtime (int timeoutMs)
 {
-    return priorityKnown.wait ((double) timeoutMs) && pacingRealtime.load();
+    return priorityKnown.wait (timeoutMs) && pacingRealtime.load();
 }
 
 juce::String BasicSysexProtocolClass::disconnectedText (int messagesHandedOver, int numMessages)
