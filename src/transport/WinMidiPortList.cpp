@@ -1,6 +1,7 @@
 #include "WinMidiPortList.h"
 
 #include <algorithm>
+#include <numeric>
 #include <regex>
 
 namespace
@@ -71,14 +72,13 @@ void groupByName (std::vector<Listed>& listed)
     }
 
     std::vector<size_t> order (listed.size());
-
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+    std::iota (order.begin(), order.end(), size_t { 0 });
 
     std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b)
                       { return keys[a] < keys[b]; });
 
     std::vector<Listed> sorted;
+    sorted.reserve (order.size());
 
     for (const auto i : order)
         sorted.push_back (listed[i]);
