@@ -164,15 +164,20 @@ TEST_F (SerialMidiGuest, AFarEndThatNeverTakesDataAgainEndsAsStoppedFiveSecondsA
     juce::String lastState;
 
     // "time txbytes avail" at each change while the port is open ("time txbytes" once it is
-    // closed, after the failure): the last change while open is the last byte the upload wrote.
+    // closed, after the failure): the last rise of txbytes while open is the last byte the
+    // driver took. The failure drops what the buffer still held, which frees it (avail rises)
+    // without a byte taken: that change is not the pedal's.
+    juce::String lastTxBytes;
+
     for (const auto& line : juce::StringArray::fromLines (text ("stall.taken").trim()))
     {
         const auto fields = juce::StringArray::fromTokens (line, " ", "");
         const auto time = fields[0].getLargeIntValue();
 
-        if (fields.size() == 3 && time < stamp ("stall.told"))
+        if (fields.size() == 3 && time < stamp ("stall.told") && fields[1] != lastTxBytes)
         {
             lastTaken = time;
+            lastTxBytes = fields[1];
             lastState = line.fromFirstOccurrenceOf (" ", false, false);
         }
     }

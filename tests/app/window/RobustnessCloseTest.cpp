@@ -17,11 +17,12 @@ namespace
 using Clock = std::chrono::steady_clock;
 using Format = PedalSysexFormat;
 
-// Under wine (the Windows tests) a window alone takes a few hundred ms to go, and far longer
-// on a busy machine: there the thread's end is timed apart from the window's, against a limit
-// that a thread ended by force (after 2000 ms) cannot meet.
+// The limit tells a thread that ended on its own from one ended by force (after 2000 ms),
+// with room for a loaded machine and the sanitizers' runtimes (352 ms seen against an earlier
+// 300). Under wine (the Windows tests) a window alone takes a few hundred ms to go, and far
+// longer on a busy machine: there the thread's end is timed apart from the window's.
 const bool underWine = WineRepaintWorkaround::isRunningUnderWine();
-const double quitWithinMs = underWine ? 1500.0 : 300.0;
+const double quitWithinMs = 1500.0;
 const double windowGoneWithinMs = 15000.0;
 
 bool hasDisplay()
