@@ -9,7 +9,7 @@
 #include <random>
 
 // Closing the window, or quitting, at any moment of an upload: the upload thread must end
-// on its own (never by force), and the window must be gone within 300 ms of the request.
+// on its own (never by force), and the window must be gone within 1500 ms of the request (a thread ended by force takes 2000).
 // Under the sanitizers (scripts/sanitize) the same runs must leave no report.
 
 namespace
