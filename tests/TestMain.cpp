@@ -1,6 +1,7 @@
 #include "app/MessageBoxSeam.h"
 #include "app/UploadLock.h"
 #include "support/MessageLoop.h"
+#include "transport/MidiDeviceCloser.h"
 #include "transport/MidiSystem.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,10 @@ int main (int argc, char** argv)
         modal->cancelAllModalComponents();
 
     pumpMessages (20);
+
+    // A device closed at a test's end may still be draining on its own thread; the objects it
+    // holds are the test's, not leaks.
+    MidiDeviceCloser::waitUntilClosed (10000);
 
     return result;
 }

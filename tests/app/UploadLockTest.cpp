@@ -14,10 +14,11 @@
 
 TEST (UploadLock, NamesAreSafeFileNamesAndDistinctForDistinctPorts)
 {
-    const juce::StringArray identifiers { "20-0", "firmflow-simulated-pedal", "hw:1,0,0", "/dev/snd/midiC1D0", "a b", "a_20b", "\\\\?\\usb#vid", "Ünïcode",
+    juce::StringArray identifiers { "20-0", "firmflow-simulated-pedal", "hw:1,0,0", "/dev/snd/midiC1D0", "a b", "a_20b", "\\\\?\\usb#vid",
                                           // Longer than an abstract socket's name holds once escaped: named by their hashes.
                                           "\\\\?\\usb#vid_1234&pid_5678&mi_01#8&1a2b3c4d&0&0001#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\global",
                                           "\\\\?\\usb#vid_1234&pid_5678&mi_01#8&1a2b3c4d&0&0002#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\global" };
+    identifiers.add (juce::CharPointer_UTF8 ("\xc3\x9c" "n" "\xc3\xaf" "code")); // "Ünïcode"
     juce::StringArray names;
 
     for (const auto& identifier : identifiers)

@@ -21,8 +21,16 @@ inline CommandRun runCommand (const juce::StringArray& arguments, bool outputIsT
     std::ostringstream out, err;
     const auto status = CommandLine::run (arguments, { out, err, outputIsTerminal });
 
-    return { status.value_or (-1), juce::String::fromUTF8 (out.str().data(), (int) out.str().size()),
-             juce::String::fromUTF8 (err.str().data(), (int) err.str().size()), out.str() };
+    // A binary output (an exported image) is no text: it is kept in rawOutput alone, as the
+    // toolkit rightly refuses to read it as UTF-8.
+    const auto text = [] (const std::string& bytes)
+    {
+        return juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size())
+                   ? juce::String::fromUTF8 (bytes.data(), (int) bytes.size())
+                   : juce::String();
+    };
+
+    return { status.value_or (-1), text (out.str()), text (err.str()), out.str() };
 }
 
 /** Runs the command with this folder as the working directory, for relative paths; the test's own is restored after. */
