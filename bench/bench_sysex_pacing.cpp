@@ -165,13 +165,16 @@ private:
 
 /**
     Beside the upload, a thread raised the way the upload thread is does what it does between
-    two messages, 50 ms at a time: waits (on its event until 2 ms before the deadline, then in
+    two messages, every 200 ms: waits (on its event until 2 ms before the deadline, then in
     short sleeps) and then takes the message-manager lock. It notes how late it woke and how
-    long the lock took: the two parts a late gap is made of, told apart.
+    long the lock took: the two parts a late gap is made of, told apart. Its own processor
+    time is not the upload's; the message thread's share of each lock it takes is, a little.
 */
 class WakeUpProbe final : private juce::Thread
 {
 public:
+    static constexpr int probeIntervalMs = 200;
+
     WakeUpProbe()
         : juce::Thread ("wake-up probe")
     {
@@ -179,6 +182,14 @@ public:
     }
 
     ~WakeUpProbe() override { stopThread (5000); }
+
+    /** The processor time the probe has used so far, which is not the upload's; any thread. */
+    double cpuSeconds()
+    {
+        clockid_t clock {};
+        const auto thread = (pthread_t) getThreadId();
+        return thread != pthread_t {} && pthread_getcpuclockid (thread, &clock) == 0 ? BusyLoad::readClock (clock) : 0.0;
+    }
 
     struct Figures
     {
@@ -207,8 +218,8 @@ private:
 
         while (! threadShouldExit())
         {
-            const auto deadline = Clock::now() + std::chrono::milliseconds (50);
-            wait (48);
+            const auto deadline = Clock::now() + std::chrono::milliseconds (probeIntervalMs);
+            wait (probeIntervalMs - 2);
 
             while (Clock::now() < deadline && ! threadShouldExit())
                 std::this_thread::sleep_for (std::min<Clock::duration> (deadline - Clock::now(), std::chrono::milliseconds (2)));
@@ -414,7 +425,7 @@ int main (int argc, char** argv)
         // Well beyond any upload that keeps anywhere near its pacing.
         Watchdog watchdog (std::chrono::milliseconds ((juce::int64) (requiredMs * 1.5) + 30000));
 
-        const auto cpuBefore = processCpuSeconds() - load.cpuSeconds();
+        const auto cpuBefore = processCpuSeconds() - load.cpuSeconds() - probe.cpuSeconds();
         start = Clock::now();
         protocol->Upload();
 
@@ -423,7 +434,7 @@ int main (int argc, char** argv)
 
         // Whatever ended the loop, the thread is told to stop and, if still running, stopped here.
         protocol->stopThread (5000);
-        cpu = processCpuSeconds() - load.cpuSeconds() - cpuBefore;
+        cpu = processCpuSeconds() - load.cpuSeconds() - probe.cpuSeconds() - cpuBefore;
         enabledAt = transport.getEnabledAt();
         timedOut = watchdog.hasFired();
         lastText = protocol->getProgressText();
@@ -520,7 +531,7 @@ int main (int argc, char** argv)
         std::printf ("gap slack, largest         %+.3f ms\n", f.slack.back());
     }
 
-    std::printf ("CPU time during upload     %.3f s   goal < %.1f s   %s   (busy threads not counted)\n", f.cpuSeconds, cpuGoalSeconds, verdict (cpuOk));
+    std::printf ("CPU time during upload     %.3f s   goal < %.1f s   %s   (busy threads and the probe not counted)\n", f.cpuSeconds, cpuGoalSeconds, verdict (cpuOk));
 
     // Where lateness comes from: the probe, at the upload thread's priority, wakes as it does
     // and then takes the lock it takes (twice per message, once to disable the transport and

@@ -26,8 +26,6 @@ ContentComp::ContentComp (MainWindow* owner, const WindowOptions& options)
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-    helpWindow = new ZarnHelpWindowClass();
-
     if (options.simulate)
     {
         simulatedPedal = std::make_shared<SimulatedPedal>();
@@ -162,9 +160,20 @@ juce::String ContentComp::fingerprintText() const
     return "SHA-256 of the image: " + ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize());
 }
 
-juce::DocumentWindow* ContentComp::getHelpWindow() const noexcept
+juce::DocumentWindow* ContentComp::getHelpWindow()
 {
-    return helpWindow;
+    return &helpWindowMade();
+}
+
+ZarnHelpWindowClass& ContentComp::helpWindowMade()
+{
+    if (helpWindow == nullptr)
+    {
+        helpWindow = new ZarnHelpWindowClass();
+        helpWindow->centreWithSize (550, 400);
+    }
+
+    return *helpWindow;
 }
 
 void ContentComp::resized()
@@ -184,7 +193,8 @@ void ContentComp::resized()
     if (verdictLabel != nullptr)
         verdictLabel->setBounds (10, failureLabel->getBottom() + 5, w - 20, 30);
 
-    helpWindow->centreWithSize (550, 400);
+    if (helpWindow != nullptr)
+        helpWindow->centreWithSize (550, 400);
 }
 
 std::unique_ptr<MidiDeviceLayer> ContentComp::countMessages (std::unique_ptr<MidiDeviceLayer> devices)
@@ -240,8 +250,9 @@ void ContentComp::buttonClicked (juce::Button* button)
     }
     else if (button == helpButton)
     {
-        helpWindow->setVisible (! helpWindow->isVisible());
-        helpWindow->centreWithSize (550, 400);
+        auto& help = helpWindowMade();
+        help.setVisible (! help.isVisible());
+        help.centreWithSize (550, 400);
     }
 }
 

@@ -69,7 +69,8 @@ public:
     juce::Label* getVerdictLabel() const noexcept { return verdictLabel; }
     juce::Label* getFailureLabel() const noexcept { return failureLabel; }
     InterfaceBaseClass* getTransport() const noexcept { return transport; }
-    juce::DocumentWindow* getHelpWindow() const noexcept;
+    /** The help window, made at its first use: making it costs half the start-up's time. */
+    juce::DocumentWindow* getHelpWindow();
     double getShownProgress() const noexcept { return progress; }
 
     /** The messages handed to the port since the latest pass began (any thread), and the image's count of messages: what a stop tells. */
@@ -97,6 +98,7 @@ private:
     void showVerdict (bool shouldShow);
     void setKeepingAwake (bool shouldKeepAwake);
     std::unique_ptr<MidiDeviceLayer> countMessages (std::unique_ptr<MidiDeviceLayer> devices);
+    ZarnHelpWindowClass& helpWindowMade();
 
     ZarnHelpWindowClass* helpWindow = nullptr;
     MainWindow* ownerWindow = nullptr;
