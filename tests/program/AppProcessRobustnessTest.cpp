@@ -92,6 +92,14 @@ protected:
         if (! waitFor ([&] { return (window = DesktopActions::findWindow (pattern)).isNotEmpty(); }, timeoutMs, 20))
             return false;
 
+        geometry = geometryOf (window);
+        return true;
+    }
+
+    static Geometry geometryOf (const juce::String& window)
+    {
+        Geometry geometry;
+
         for (auto line : juce::StringArray::fromLines (runTool ({ "xdotool", "getwindowgeometry", "--shell", window })))
         {
             const auto value = line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
@@ -109,7 +117,7 @@ protected:
                 geometry.height = value;
         }
 
-        return true;
+        return geometry;
     }
 
     static void click (const Geometry& window, int x, int y)
@@ -135,14 +143,16 @@ TEST_F (AppProcessRobustness, ClosedOrInterruptedAtRandomMomentsOfAnUploadItEnds
         Geometry g;
         ASSERT_TRUE (waitForWindow (g)) << program.errors();
 
-        juce::Thread::sleep (500);
+        // Where the panel puts its widgets in the 650 x 400 window (26-pixel title bar). Each
+        // step waits for what its click does, as a user looks before the next click.
+        using namespace DesktopActions;
+        const auto at = [&] (int x, int y, const std::function<bool()>& effect) { return pressUntil (g.x + x, g.y + y, effect); };
+        const auto streaming = [] { return uploadHoldsPort (SimulatedPedalDeviceLayer::deviceIdentifier); };
 
-        // Where the panel puts its widgets in the 650 x 400 window (26-pixel title bar).
-        click (g, 325, 169); // the port selector
-        juce::Thread::sleep (500);
-        click (g, 99, 242); // "Simulated pedal", the only device here
-        juce::Thread::sleep (300);
-        click (g, 587, 259); // update
+        ASSERT_TRUE (at (325, 169, menuIsShown)) << "the port selector did not open";
+        // "Simulated pedal", the only device here: the menu closes and the update button turns green.
+        ASSERT_TRUE (at (99, 242, [&] { return ! menuIsShown() && looksGreen (g.x + 556, g.y + 259); })) << "the pedal was not chosen";
+        ASSERT_TRUE (at (587, 259, streaming)) << "the upload did not start";
         juce::Thread::sleep (randomMs (0, 900)); // anywhere in the upload, or just after it
 
         auto start = std::chrono::steady_clock::now();
@@ -150,14 +160,29 @@ TEST_F (AppProcessRobustness, ClosedOrInterruptedAtRandomMomentsOfAnUploadItEnds
 
         if (byCloseButton)
         {
-            click (g, 19, 16); // the close button, on the left of the title bar
+            // The close button, on the left of the title bar. While the upload runs the program
+            // asks first; after its end it just quits. A loaded machine may take seconds to show
+            // the question, so the test waits for one or the other, not for a fixed time (a
+            // second press while the question is up does nothing).
+            const auto question = [] { return findShownWindow ("^The update is running$"); };
+            ASSERT_TRUE (pressUntil (g.x + 19, g.y + 16, [&] { return question().isNotEmpty() || ! program.isRunning(); }, 5000, 2))
+                << "neither a question nor the end";
 
-            // While the upload runs the program asks first; the user stops it. The question's
-            // two buttons sit side by side below the middle, "Stop and close" on the right.
-            if (Geometry question; waitForWindowNamed ("^The update is running$", 1500, question))
+            // The user stops the upload. The question's two buttons sit side by side below the
+            // middle, "Stop and close" on the right; a box found as soon as it is mapped may not
+            // take its first click, so the press is repeated until the box has gone.
+            if (const auto shown = question(); shown.isNotEmpty())
             {
-                start = std::chrono::steady_clock::now();
-                click (question, question.width / 2 + 40, question.height * 95 / 100 - 10);
+                const auto q = geometryOf (shown);
+                const auto stopAndClose = [&]
+                {
+                    start = std::chrono::steady_clock::now();
+                    click (q, q.width / 2 + 40, q.height * 95 / 100 - 10);
+                };
+                stopAndClose();
+
+                for (int retry = 0; retry < 3 && ! waitFor ([&] { return question().isEmpty(); }, 1500, 20); ++retry)
+                    stopAndClose();
             }
         }
         else
@@ -167,7 +192,7 @@ TEST_F (AppProcessRobustness, ClosedOrInterruptedAtRandomMomentsOfAnUploadItEnds
 
         // The upload's end, seen as the port's lock let go, is judged; the toolkit's teardown
         // after it only has to end.
-        ASSERT_TRUE (waitFor ([] { return ! uploadHoldsPort (SimulatedPedalDeviceLayer::deviceIdentifier); }, 10000, 5));
+        ASSERT_TRUE (waitFor ([&] { return ! streaming(); }, 10000, 5));
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
         ASSERT_TRUE (program.waitForExit (15000)) << program.errors();
 
