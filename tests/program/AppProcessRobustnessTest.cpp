@@ -141,7 +141,7 @@ TEST_F (AppProcessRobustness, ClosedOrInterruptedAtRandomMomentsOfAnUploadItEnds
         SCOPED_TRACE (i);
         RunningProgram program ({ "--simulate", "--firmware", imageFile.getFullPathName() }, { true, {} });
         Geometry g;
-        ASSERT_TRUE (waitForWindow (g)) << program.errors();
+        ASSERT_TRUE (waitForWindow (g)) << "no window appeared on display " << DesktopActions::displayName() << "; the program printed: " << program.errors();
 
         // Where the panel puts its widgets in the 650 x 400 window (26-pixel title bar). Each
         // step waits for what its click does, as a user looks before the next click.

@@ -1,5 +1,6 @@
 #include "app/UploadLock.h"
 #include "firmware/PedalSysexFormat.h"
+#include "support/OwnDisplay.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 #include "support/UploadLockWatch.h"
@@ -19,35 +20,6 @@
 
 namespace
 {
-/** A display of the test's own: an Xvfb that picks a free number and says which. */
-class OwnDisplay final
-{
-public:
-    OwnDisplay()
-        : server ("/usr/bin/Xvfb", { "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp" }, {})
-    {
-        waitFor ([this]
-                 { return server.output().trim().isNotEmpty() || ! server.isRunning(); },
-                 10000);
-        name = ":" + server.output().trim();
-    }
-
-    bool isRunning() { return server.isRunning() && name.length() > 1; }
-
-    /** Runs an X tool on this display; what it printed, trimmed. */
-    juce::String tool (juce::StringArray command) const
-    {
-        command.insert (0, "DISPLAY=" + name);
-        command.insert (0, "/usr/bin/env");
-        return runTool (command);
-    }
-
-    juce::String name;
-
-private:
-    RunningProgram server;
-};
-
 struct Geometry
 {
     int x = 0, y = 0;
@@ -56,24 +28,24 @@ struct Geometry
 
 TEST (AppProcessSignals, SigtermDuringAnUploadStopsAfterAWholeMessageSaysWhereAndQuits)
 {
-    if (! juce::File ("/usr/bin/xdotool").existsAsFile() || ! juce::File ("/usr/bin/Xvfb").existsAsFile())
-        GTEST_SKIP() << "needs xdotool and Xvfb";
+    if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "needs xdotool";
 
-    OwnDisplay display;
-    ASSERT_TRUE (display.isRunning()) << "no display of its own";
+    const OwnDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.failure();
 
     // 40 blocks: about 8.6 s of pacing, stopped a few messages in.
     TemporaryFolder folder;
     const auto image = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (40), PedalSysexFormat::placeholderManufacturerId);
     const auto imageFile = folder.write ("signal test.syx", image.data(), image.size());
 
-    RunningProgram program ({ "--simulate", "--firmware", imageFile.getFullPathName() }, { false, {}, { "DISPLAY=" + display.name } });
+    RunningProgram program ({ "--simulate", "--firmware", imageFile.getFullPathName() }, { false, {}, { display.environment() } });
 
     juce::String window;
     ASSERT_TRUE (waitFor ([&]
                           { return (window = display.tool ({ "xdotool", "search", "--onlyvisible", "--name", "^signal test version" })).isNotEmpty(); },
                           15000))
-        << program.errors();
+        << "no window on " << display.describe() << "; the program printed: " << program.errors();
     window = window.upToFirstOccurrenceOf ("\n", false, false);
 
     // Read anew before each try: the window may still be placed when it first shows.

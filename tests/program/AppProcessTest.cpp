@@ -1,5 +1,6 @@
 #include "app/UploadLock.h"
 #include "support/DesktopActions.h"
+#include "support/OwnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/UploadLockWatch.h"
 #include "firmware/PedalSysexFormat.h"
@@ -113,7 +114,8 @@ protected:
         const auto command = "exec '" + juce::String (FIRMFLOW_BINARY) + "' " + arguments + " 2>'" + errorLog.getFullPathName() + "'";
         ASSERT_TRUE (program.start (juce::StringArray { "/bin/sh", "-c", command }, 0));
         window = waitForWindow (title);
-        ASSERT_TRUE (window.isNotEmpty()) << "no window appeared";
+        ASSERT_TRUE (window.isNotEmpty()) << "no window appeared on display " << DesktopActions::displayName()
+                                          << "; the program printed: " << errorLog.loadFileAsString();
         juce::Thread::sleep (500);
     }
 
@@ -230,17 +232,22 @@ TEST_F (AppProcess, TellsTheWindowManagerItsFixedSizeWorksFromTheKeyboardAndPrin
         kill $pid; wait $pid
     )";
 
+    const OwnDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.failure();
+
     juce::ChildProcess user;
-    ASSERT_TRUE (user.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -nolisten tcp", "/bin/bash", "-c", script, "keys",
+    ASSERT_TRUE (user.start (juce::StringArray { "/usr/bin/env", display.environment(), "/bin/bash", "-c", script, "keys",
                                                  folder.getFolder().getFullPathName(), FIRMFLOW_BINARY, image.getFullPathName() },
                              0));
 
     const auto portIsTaken = [] { return uploadHoldsPort (SimulatedPedalDeviceLayer::deviceIdentifier); };
+    const auto whatTheProgramSaid = [&]
+    { return "on " + display.describe() + "; the program printed: " + folder.getChildFile ("errors").loadFileAsString(); };
 
     // No click: the keys went to the window, which started at the port selector; the window
     // holds the pedal's port while it streams and lets go when it is done.
-    ASSERT_TRUE (waitFor ([&] { return folder.getChildFile ("keys-sent").exists(); }, 15000));
-    EXPECT_TRUE (waitFor (portIsTaken, 3000)) << "the keys started no upload";
+    ASSERT_TRUE (waitFor ([&] { return folder.getChildFile ("keys-sent").exists(); }, 15000)) << whatTheProgramSaid();
+    EXPECT_TRUE (waitFor (portIsTaken, 3000)) << "the keys started no upload " << whatTheProgramSaid();
     EXPECT_TRUE (waitFor ([&] { return ! portIsTaken(); }, 15000)) << "the upload did not end";
     ASSERT_TRUE (user.waitForProcessToFinish (30000));
 

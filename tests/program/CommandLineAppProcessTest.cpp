@@ -43,7 +43,7 @@ TEST_F (AppProcessCommandLine, TheWindowIsTitledFromTheChosenFileAndCommandsRunB
     ASSERT_TRUE (file.replaceWithData (image.data(), image.size()));
 
     RunningProgram window ({ "--firmware", file.getFullPathName() }, { true, {} });
-    ASSERT_TRUE (waitForWindow ("^bench image version").isNotEmpty()) << window.errors();
+    ASSERT_TRUE (waitForWindow ("^bench image version").isNotEmpty()) << "no window appeared on display " << DesktopActions::displayName() << "; the program printed: " << window.errors();
 
     // The command forms take no single-instance lock: they run while the window is open.
     const auto version = runProgram ({ "--version" });
@@ -63,7 +63,7 @@ TEST_F (AppProcessCommandLine, AMissingFileIsExplainedInABoxAndTheWindowOffersTh
 
     // The box comes first; Return presses its button.
     const auto box = waitForWindow ("not found$");
-    ASSERT_TRUE (box.isNotEmpty()) << window.errors();
+    ASSERT_TRUE (box.isNotEmpty()) << "no box appeared on display " << DesktopActions::displayName() << "; the program printed: " << window.errors();
     EXPECT_EQ (runTool ({ "xdotool", "getwindowname", box }), "File " + missing + " not found");
     EXPECT_TRUE (waitForWindow ("^Sofrex Vibrato version", 500).isEmpty()) << "the window waits for the box";
 

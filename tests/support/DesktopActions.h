@@ -28,6 +28,12 @@ inline juce::String xdotool (const juce::StringArray& arguments)
     return output;
 }
 
+/** The display the test's windows are on, for a failure message. */
+inline juce::String displayName()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(no DISPLAY set)");
+}
+
 /**
     The first window whose name matches the pattern, or empty: for a program's main window,
     which the search lists before the small ones the toolkit keeps beside it under its name.
