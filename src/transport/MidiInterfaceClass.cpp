@@ -1,11 +1,11 @@
 #include "MidiInterfaceClass.h"
 
-#include "JuceMidiDeviceLayer.h"
+#include "SystemMidiDeviceLayer.h"
 
 #include <algorithm>
 
 MidiInterfaceClass::MidiInterfaceClass (bool output, bool input)
-    : MidiInterfaceClass (output, input, std::make_unique<JuceMidiDeviceLayer>())
+    : MidiInterfaceClass (output, input, std::make_unique<SystemMidiDeviceLayer>())
 {
 }
 
