@@ -12,7 +12,7 @@
 
 #include "firmware/SysexImageWalk.h"
 #include "protocol/BasicSysexProtocolClass.h"
-#include "transport/AlsaRawMidiOutputDevice.h"
+#include "transport/linux/AlsaRawMidiCalls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -33,7 +33,7 @@ constexpr int exitError = 2;
 constexpr auto stallLimit = std::chrono::seconds (5);
 
 /** The whole message into the host's buffer, waiting for room; false when the device stopped or went. */
-bool writeWhole (RawMidiCalls& calls, RawMidiCalls::Handle handle, const juce::uint8* bytes, size_t size)
+bool writeWhole (AlsaRawMidiCalls& calls, AlsaRawMidiCalls::Handle handle, const juce::uint8* bytes, size_t size)
 {
     size_t written = 0;
     auto lastTaken = Clock::now();
@@ -66,7 +66,7 @@ int main (int argc, char* argv[])
     }
 
     const auto fromDrained = std::strcmp (argv[3], "drained") == 0;
-    auto calls = RawMidiCalls::system();
+    auto calls = AlsaRawMidiCalls::system();
 
     if (calls == nullptr)
     {
@@ -91,7 +91,7 @@ int main (int argc, char* argv[])
         return exitError;
     }
 
-    RawMidiCalls::Handle handle = nullptr;
+    AlsaRawMidiCalls::Handle handle = nullptr;
 
     if (const auto result = calls->open (juce::String::fromUTF8 (argv[1]), handle); result < 0)
     {

@@ -1,11 +1,9 @@
 #include "MidiInterfaceClass.h"
 
-#include "JuceMidiDeviceLayer.h"
-
-#include <algorithm>
+#include "SystemMidiDeviceLayer.h"
 
 MidiInterfaceClass::MidiInterfaceClass (bool output, bool input)
-    : MidiInterfaceClass (output, input, std::make_unique<JuceMidiDeviceLayer>())
+    : MidiInterfaceClass (output, input, std::make_unique<SystemMidiDeviceLayer>())
 {
 }
 
@@ -16,18 +14,10 @@ MidiInterfaceClass::MidiInterfaceClass (bool output, bool input, std::unique_ptr
 {
     jassert (devices != nullptr);
 
-    openRetryTimer.onTick = [this] { retryOutputOpen(); };
-
     if (hasOutputSelector)
     {
-        for (const auto& device : devices->getOutputDevices())
-        {
-            outputDeviceNames.add (device.name);
-            outputDeviceIdentifiers.add (device.identifier);
-        }
-
-        numOutputDevices = outputDeviceNames.size();
-        createSelector (outputSelectorName, "Select an output device:", outputDeviceNames, outputSelector, outputLabel);
+        outputPorts.take (devices->getOutputDevices());
+        createSelector (outputSelectorName, "Select an output device:", outputPorts.getNames(), outputSelector, outputLabel);
         startTimer (idlePollMs);
     }
 
@@ -72,33 +62,16 @@ void MidiInterfaceClass::fillSelector (juce::ComboBox& selector, const juce::Str
     if (! deviceNames.isEmpty())
         selector.addSeparator();
 
-    const auto names = shownNames (deviceNames);
+    const auto names = MidiPortList::shownNames (deviceNames);
 
     for (int i = 0; i < names.size(); ++i)
         selector.addItem (names[i], i + 1);
 }
 
-juce::StringArray MidiInterfaceClass::shownNames (const juce::StringArray& deviceNames)
-{
-    juce::StringArray names;
-
-    for (int i = 0; i < deviceNames.size(); ++i)
-    {
-        int earlier = 0;
-
-        for (int j = 0; j < i; ++j)
-            earlier += deviceNames[j] == deviceNames[i] ? 1 : 0;
-
-        names.add (earlier == 0 ? deviceNames[i] : deviceNames[i] + " (" + juce::String (earlier + 1) + ")");
-    }
-
-    return names;
-}
-
 MidiInterfaceClass::~MidiInterfaceClass()
 {
     stopTimer();
-    openRetryTimer.stopTimer();
+    outputRetry.stop();
     cancelPendingUpdate();
 
     inputLabel.reset();
@@ -120,12 +93,12 @@ void MidiInterfaceClass::comboBoxChanged (juce::ComboBox* box)
     {
         const auto id = box->getSelectedId();
 
-        if (id <= numOutputDevices)
+        if (id <= outputPorts.size())
         {
             openOutputDevice (id);
             sendChangeMessage();
         }
-        else if (id == numOutputDevices + 1)
+        else if (id == outputPorts.size() + 1)
         {
             setOutputDisconnected();
             sendChangeMessage();
@@ -154,17 +127,13 @@ void MidiInterfaceClass::openOutputDevice (int itemId)
     setOutputDisconnected();
 
     // Id 0 means nothing is selected; it opens nothing.
-    if (itemId >= 1 && itemId <= numOutputDevices)
+    if (itemId >= 1 && itemId <= outputPorts.size())
     {
-        const auto identifier = outputDeviceIdentifiers[itemId - 1];
+        const auto identifier = outputPorts.identifierAt (itemId - 1);
 
+        // Listed but not open yet: "could not open" is the answer only after the retry.
         if (! tryOpenOutput (identifier))
-        {
-            // Listed but not open yet: "could not open" is the answer only after the retry.
-            retryIdentifier = identifier;
-            retryStartMs = juce::Time::getMillisecondCounter();
-            openRetryTimer.startTimer (openRetry.everyMs);
-        }
+            outputRetry.start (identifier);
     }
 }
 
@@ -176,23 +145,6 @@ bool MidiInterfaceClass::tryOpenOutput (const juce::String& identifier)
         openOutputIdentifier = identifier;
 
     return outputDevice != nullptr;
-}
-
-void MidiInterfaceClass::retryOutputOpen()
-{
-    if (tryOpenOutput (retryIdentifier))
-    {
-        openRetryTimer.stopTimer();
-        retryIdentifier.clear();
-        sendChangeMessage();
-        return;
-    }
-
-    if ((int) (juce::Time::getMillisecondCounter() - retryStartMs) >= openRetry.forMs)
-    {
-        openRetryTimer.stopTimer();
-        retryIdentifier.clear();
-    }
 }
 
 void MidiInterfaceClass::openInputDevice (int itemId)
@@ -210,12 +162,11 @@ void MidiInterfaceClass::openInputDevice (int itemId)
 
 void MidiInterfaceClass::setOutputDisconnected()
 {
-    openRetryTimer.stopTimer();
-    retryIdentifier.clear();
+    outputRetry.stop();
     outputDevice.reset();
     openOutputIdentifier.clear();
     outputGone = false;
-    missedReads = 0;
+    outputPorts.forgetMissedReads();
 }
 
 void MidiInterfaceClass::setInputDisconnected()
@@ -250,7 +201,7 @@ void MidiInterfaceClass::showOpenOutput()
     // The selector shows where the stream goes; the late choice is not kept for later, so
     // that nothing changes by itself once the upload is over.
     const auto open = getOpenOutputPort();
-    outputSelector->setSelectedId (open.has_value() ? open->itemId : numOutputDevices + 1, juce::dontSendNotification);
+    outputSelector->setSelectedId (open.has_value() ? open->itemId : outputPorts.size() + 1, juce::dontSendNotification);
 }
 
 void MidiInterfaceClass::setInputDevice (int itemId)
@@ -323,14 +274,7 @@ bool MidiInterfaceClass::txWaitsUntilTaken()
 
 std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPorts() const
 {
-    std::vector<Port> ports;
-    const auto names = shownNames (outputDeviceNames);
-    ports.reserve ((size_t) names.size());
-
-    for (int i = 0; i < names.size(); ++i)
-        ports.push_back ({ i + 1, names[i], outputDeviceIdentifiers[i] });
-
-    return ports;
+    return outputPorts.getPorts();
 }
 
 std::optional<MidiInterfaceClass::Port> MidiInterfaceClass::getOpenOutputPort() const
@@ -390,16 +334,10 @@ void MidiInterfaceClass::refreshOutputDevices()
         return;
 
     const auto listed = devices->getOutputDevices();
-    const auto openDeviceMissing = outputDevice != nullptr
-                                   && std::none_of (listed.begin(), listed.end(), [this] (const juce::MidiDeviceInfo& d)
-                                                    { return d.identifier == openOutputIdentifier; });
+    const auto watch = outputPorts.watch (listed, outputDevice != nullptr, openOutputIdentifier);
 
-    // One read without the open device may be the system failing to list it once (the
-    // sequencer busy), not the device leaving: that read is set aside, and the next one,
-    // soon, decides. A refused send needs no second opinion (Tx marks it at once).
-    missedReads = openDeviceMissing ? missedReads + 1 : 0;
-
-    if (openDeviceMissing && missedReads < readsMissingForLoss)
+    // A first read without the open device is set aside: the next one, soon, decides.
+    if (watch == MidiPortList::Watch::missingOnce)
     {
         startTimer (confirmPollMs);
         return;
@@ -407,7 +345,7 @@ void MidiInterfaceClass::refreshOutputDevices()
 
     startTimer (isEnabled() ? idlePollMs : uploadPollMs);
 
-    if (openDeviceMissing)
+    if (watch == MidiPortList::Watch::gone)
         outputGone = true;
 
     // During an upload the device stays as it is until the upload has stopped with it, and an
@@ -420,31 +358,21 @@ void MidiInterfaceClass::refreshOutputDevices()
 
 void MidiInterfaceClass::takeOutputList (const juce::Array<juce::MidiDeviceInfo>& listed)
 {
-    juce::StringArray names, identifiers;
-
-    for (const auto& device : listed)
-    {
-        names.add (device.name);
-        identifiers.add (device.identifier);
-    }
-
     const auto openDeviceLost = outputDevice != nullptr && outputGone;
 
-    if (names == outputDeviceNames && identifiers == outputDeviceIdentifiers && ! openDeviceLost)
+    if (outputPorts.isSameAs (listed) && ! openDeviceLost)
         return;
 
     // The choice is the device behind the selected item, whether or not it opened.
     const auto selectedId = outputSelector->getSelectedId();
-    const auto chosen = selectedId >= 1 && selectedId <= numOutputDevices ? outputDeviceIdentifiers[selectedId - 1] : juce::String();
-    const auto chosenIndex = chosen.isEmpty() || openDeviceLost ? -1 : identifiers.indexOf (chosen);
+    const auto chosen = selectedId >= 1 && selectedId <= outputPorts.size() ? outputPorts.identifierAt (selectedId - 1) : juce::String();
 
-    outputDeviceNames = names;
-    outputDeviceIdentifiers = identifiers;
-    numOutputDevices = names.size();
+    outputPorts.take (listed);
+    const auto chosenIndex = chosen.isEmpty() || openDeviceLost ? -1 : outputPorts.indexOf (chosen);
 
     outputSelector->clear (juce::dontSendNotification);
-    fillSelector (*outputSelector, names);
-    outputSelector->setSelectedId (chosenIndex >= 0 ? chosenIndex + 1 : numOutputDevices + 1, juce::dontSendNotification);
+    fillSelector (*outputSelector, outputPorts.getNames());
+    outputSelector->setSelectedId (chosenIndex >= 0 ? chosenIndex + 1 : outputPorts.size() + 1, juce::dontSendNotification);
 
     if (chosen.isNotEmpty() && chosenIndex < 0)
     {

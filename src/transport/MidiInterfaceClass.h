@@ -2,10 +2,11 @@
 
 #include "InterfaceBaseClass.h"
 #include "MidiDeviceLayer.h"
+#include "MidiOpenRetry.h"
+#include "MidiPortList.h"
 
 #include <array>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,12 +49,7 @@ class MidiInterfaceClass final : public InterfaceBaseClass
 {
 public:
     /** An output port as the selector offers it. */
-    struct Port
-    {
-        int itemId;
-        juce::String name; // as shown, with its " (2)" where another device has the name
-        juce::String identifier; // the device's, stable while it stays plugged in
-    };
+    using Port = MidiPortList::Port;
 
     /** Selectors as asked for, on the toolkit's MIDI devices. */
     MidiInterfaceClass (bool output, bool input);
@@ -116,22 +112,14 @@ public:
     /** Reads the output list again now, as the poll does (and, as it, sets aside a first read that lacks the open device). Message thread. */
     void refreshOutputDevices();
 
-    /**
-        How a chosen output that does not open is tried again before the choice stays
-        unconnected: a pedal that has just restarted in its update mode can be listed a
-        moment before it can be opened.
-    */
-    struct OpenRetry
-    {
-        int everyMs = 250;
-        int forMs = 5000;
-    };
+    /** How a chosen output that does not open is tried again before the choice stays unconnected. */
+    using OpenRetry = MidiOpenRetry::Pace;
 
     /** Another pace for the retry (tests). Message thread. */
-    void setOpenRetry (OpenRetry retry) { openRetry = retry; }
+    void setOpenRetry (OpenRetry retry) { outputRetry.setPace (retry); }
 
     /** True while a chosen output that did not open is being tried again. Message thread. */
-    bool isRetryingOutputOpen() const { return openRetryTimer.isTimerRunning(); }
+    bool isRetryingOutputOpen() const { return outputRetry.isRunning(); }
 
     /**
         Before an upload: takes the open output for the upload alone where the system allows it,
@@ -154,7 +142,7 @@ public:
     static constexpr int uploadPollMs = 500;
 
     /** The open device counts as gone after this many reads in a row without it; each next read comes this soon. */
-    static constexpr int readsMissingForLoss = 2;
+    static constexpr int readsMissingForLoss = MidiPortList::readsMissingForLoss;
     static constexpr int confirmPollMs = 250;
 
     static constexpr int rxBufferSize = 256;
@@ -177,19 +165,8 @@ private:
     void handleAsyncUpdate() override;
     void takeOutputList (const juce::Array<juce::MidiDeviceInfo>& listed);
 
-    /** The names as the selector shows them: a repeated name gets " (2)", " (3)", ... */
-    static juce::StringArray shownNames (const juce::StringArray& deviceNames);
-
     /** Opens the output with that identifier into the empty slot; false when it does not open. */
     bool tryOpenOutput (const juce::String& identifier);
-    void retryOutputOpen();
-
-    /** The retry's own pace, beside the list's poll. */
-    struct OpenRetryTimer final : public juce::Timer
-    {
-        std::function<void()> onTick;
-        void timerCallback() override { onTick(); }
-    };
 
     static constexpr int selectorTop = 20;
     static constexpr int selectorSpacing = 50;
@@ -198,23 +175,18 @@ private:
     // Outlives the devices it opened.
     std::unique_ptr<MidiDeviceLayer> devices;
 
-    int numOutputDevices = 0;
     int numInputDevices = 0;
     bool hasInputSelector = false;
     bool hasOutputSelector = false;
 
-    // Names and identifiers as last listed; an item opens the identifier at its position.
-    juce::StringArray outputDeviceNames, outputDeviceIdentifiers;
+    // The outputs as last listed; an item opens the identifier at its position.
+    MidiPortList outputPorts;
     std::unique_ptr<MidiDeviceLayer::OutputDevice> outputDevice;
     juce::String openOutputIdentifier; // of outputDevice; empty while none is open
     // Set on the message thread when the open device left the list; Tx refuses from then on.
     std::atomic<bool> outputGone { false };
-    // The chosen output while it is tried again, and since when; the timer runs only then.
-    OpenRetry openRetry;
-    OpenRetryTimer openRetryTimer;
-    juce::String retryIdentifier;
-    juce::uint32 retryStartMs = 0;
-    int missedReads = 0; // message thread: reads in a row that lacked the open device
+    MidiOpenRetry outputRetry { [this] (const juce::String& identifier) { return tryOpenOutput (identifier); },
+                                [this] { sendChangeMessage(); } };
     juce::StringArray inputDeviceNames, inputDeviceIdentifiers;
     std::unique_ptr<MidiDeviceLayer::InputDevice> inputDevice;
 

@@ -1,6 +1,6 @@
 #include "SimulatedPedalDeviceLayer.h"
 
-#include "JuceMidiDeviceLayer.h"
+#include "SystemMidiDeviceLayer.h"
 
 namespace
 {
@@ -69,7 +69,7 @@ std::unique_ptr<MidiDeviceLayer> SimulatedPedalDeviceLayer::onToolkitMidi (std::
     if (const auto others = juce::SystemStats::getEnvironmentVariable (sharedWithVariable, {}); others.isNotEmpty())
         pedalToOffer->connectOtherPrograms (juce::StringArray::fromTokens (others, ",", ""));
 
-    return std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<JuceMidiDeviceLayer>(), std::move (pedalToOffer));
+    return std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<SystemMidiDeviceLayer>(), std::move (pedalToOffer));
 }
 
 juce::Array<juce::MidiDeviceInfo> SimulatedPedalDeviceLayer::getOutputDevices()

@@ -91,9 +91,10 @@ double requiredWaitMs (int length)
 TEST (MidiTransportAlsa, UploadsAShortImageToAVirtualPortMessageByMessageAndPaced)
 {
     const auto tools = GuestTools::folder();
+    const auto missing = GuestTools::missing ({ "build-tools", "run" });
 
-    if (! tools.isDirectory())
-        GTEST_SKIP() << "no qemu guest tools at " << tools.getFullPathName() << " (shared/ beside the checkout)";
+    if (missing.isNotEmpty())
+        FAIL() << missing;
 
     GuestTools::useCacheInHome();
 

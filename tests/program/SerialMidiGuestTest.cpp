@@ -41,11 +41,10 @@ protected:
     {
         const auto tools = GuestTools::folder();
 
-        if (! tools.getChildFile ("serialcap.c").existsAsFile())
-        {
-            skipReason = "no qemu guest tools with the serial MIDI port at " + tools.getFullPathName();
+        missingTools = GuestTools::missing ({ "build-tools", "run", "serialcap.c" });
+
+        if (missingTools.isNotEmpty())
             return;
-        }
 
         GuestTools::useCacheInHome();
         const auto built = GuestTools::run ({ tools.getChildFile ("build-tools").getFullPathName() }, 120000);
@@ -121,8 +120,8 @@ protected:
 
     void SetUp() override
     {
-        if (skipReason.isNotEmpty())
-            GTEST_SKIP() << skipReason;
+        if (missingTools.isNotEmpty())
+            FAIL() << missingTools;
 
         ASSERT_TRUE (guestRan) << guestLog;
     }
@@ -137,7 +136,7 @@ protected:
         return block;
     }
 
-    static inline juce::String skipReason, guestLog;
+    static inline juce::String missingTools, guestLog;
     static inline juce::File out;
     static inline bool guestRan = false;
 };

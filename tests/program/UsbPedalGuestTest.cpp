@@ -60,11 +60,10 @@ protected:
     {
         const auto tools = GuestTools::folder();
 
-        if (! tools.getChildFile ("usb-pedal").existsAsFile())
-        {
-            skipReason = "no qemu guest tools with the USB pedal at " + tools.getFullPathName();
+        missingTools = GuestTools::missing ({ "build-tools", "run", "usb-pedal" });
+
+        if (missingTools.isNotEmpty())
             return;
-        }
 
         GuestTools::useCacheInHome();
 
@@ -174,8 +173,8 @@ protected:
 
     void SetUp() override
     {
-        if (skipReason.isNotEmpty())
-            GTEST_SKIP() << skipReason;
+        if (missingTools.isNotEmpty())
+            FAIL() << missingTools;
 
         ASSERT_TRUE (guestRan) << guestLog;
     }
@@ -260,7 +259,7 @@ protected:
         return lines;
     }
 
-    static inline juce::String skipReason, guestLog;
+    static inline juce::String missingTools, guestLog;
     static inline juce::File out;
     static inline bool guestRan = false;
 };

@@ -6,13 +6,35 @@
 
 /**
     What the tests that run a qemu guest share: where the guest's tools are (../shared beside
-    the checkout), and running one of them to its end with its output.
+    the checkout, or FIRMFLOW_GUEST_TOOLS), what a test needs of them, and running one of them
+    to its end with its output.
 */
 namespace GuestTools
 {
 inline juce::File folder()
 {
+    const auto chosen = juce::SystemStats::getEnvironmentVariable ("FIRMFLOW_GUEST_TOOLS", {});
+
+    if (chosen.isNotEmpty())
+        return juce::File (chosen);
+
     return juce::File (FIRMFLOW_SOURCE_DIR).getSiblingFile ("shared").getChildFile ("tools").getChildFile ("alsa-vm");
+}
+
+/** One line naming the first of the tools' files that is not there, or empty when all are: a
+    clone without the guest's tools beside it fails there, not in an assertion deep inside. */
+inline juce::String missing (const juce::StringArray& names)
+{
+    const auto tools = folder();
+
+    if (! tools.isDirectory())
+        return "needs the qemu guest tools at " + tools.getFullPathName() + " (../shared/tools/alsa-vm beside the checkout, or FIRMFLOW_GUEST_TOOLS)";
+
+    for (const auto& name : names)
+        if (! tools.getChildFile (name).existsAsFile())
+            return "needs " + tools.getChildFile (name).getFullPathName() + " of the qemu guest tools";
+
+    return {};
 }
 
 /** The tools folder may be shared read-only, and root passes the scripts' own writability test. */

@@ -1,8 +1,8 @@
 #include "ScriptedWinMidiCalls.h"
 
 #include "ScriptedDeviceLayer.h"
-#include "transport/WinMidiOutputDevice.h"
-#include "transport/WinMidiPortList.h"
+#include "transport/windows/WinMidiOutputDevice.h"
+#include "transport/windows/WinMidiPortList.h"
 
 #include <algorithm>
 

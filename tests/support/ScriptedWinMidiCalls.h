@@ -1,7 +1,7 @@
 #pragma once
 
 #include "transport/MidiDeviceLayer.h"
-#include "transport/WinMidiCalls.h"
+#include "transport/windows/WinMidiCalls.h"
 
 #include <deque>
 #include <mutex>

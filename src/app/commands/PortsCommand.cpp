@@ -2,9 +2,9 @@
 
 #include "CommandLine.h"
 #include "ConsoleStreams.h"
-#include "transport/JuceMidiDeviceLayer.h"
 #include "transport/MidiSystem.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
+#include "transport/SystemMidiDeviceLayer.h"
 
 PortsCommand::PortsCommand (bool simulateToo)
     : simulate (simulateToo)
@@ -32,7 +32,7 @@ std::unique_ptr<MidiDeviceLayer> PortsCommand::devices (std::shared_ptr<Simulate
     if (pedal != nullptr)
         return SimulatedPedalDeviceLayer::onToolkitMidi (std::move (pedal));
 
-    return std::make_unique<JuceMidiDeviceLayer>();
+    return std::make_unique<SystemMidiDeviceLayer>();
 }
 
 void PortsCommand::print (const std::vector<Port>& ports, std::ostream& out)

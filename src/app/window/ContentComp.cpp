@@ -11,10 +11,10 @@
 #include "lookandfeel/ColourScheme.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/CountingDeviceLayer.h"
-#include "transport/JuceMidiDeviceLayer.h"
 #include "transport/MidiInterfaceClass.h"
 #include "transport/SimulatedPedal.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
+#include "transport/SystemMidiDeviceLayer.h"
 
 namespace
 {
@@ -33,7 +33,7 @@ ContentComp::ContentComp (MainWindow* owner, const WindowOptions& options)
     }
     else
     {
-        transport = new MidiInterfaceClass (true, false, countMessages (std::make_unique<JuceMidiDeviceLayer>()));
+        transport = new MidiInterfaceClass (true, false, countMessages (std::make_unique<SystemMidiDeviceLayer>()));
     }
 
     firmware = createFirmware (options.firmwarePath);

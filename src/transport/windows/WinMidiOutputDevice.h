@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MidiDeviceLayer.h"
 #include "WinMidiCalls.h"
+#include "transport/MidiDeviceLayer.h"
 
 #include <memory>
 

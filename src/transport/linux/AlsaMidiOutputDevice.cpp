@@ -1,6 +1,6 @@
 #include "AlsaMidiOutputDevice.h"
 
-#include "MidiDeviceCloser.h"
+#include "transport/MidiDeviceCloser.h"
 
 #if JUCE_LINUX
 

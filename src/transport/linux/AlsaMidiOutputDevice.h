@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MidiDeviceLayer.h"
+#include "transport/MidiDeviceLayer.h"
 
 #include <memory>
 

@@ -1,11 +1,10 @@
-#include "JuceMidiDeviceLayer.h"
+#include "SystemMidiDeviceLayer.h"
 
-#include "AlsaMidiOutputDevice.h"
-#include "AlsaRawMidiOutputDevice.h"
 #include "MidiSystem.h"
-#include "WinMidiOutputDevice.h"
-#include "WinMidiPortList.h"
-
+#include "transport/linux/AlsaMidiOutputDevice.h"
+#include "transport/linux/AlsaRawMidiOutputDevice.h"
+#include "transport/windows/WinMidiOutputDevice.h"
+#include "transport/windows/WinMidiPortList.h"
 
 namespace
 {
@@ -47,14 +46,14 @@ private:
 };
 } // namespace
 
-JuceMidiDeviceLayer::JuceMidiDeviceLayer()
+SystemMidiDeviceLayer::SystemMidiDeviceLayer()
 {
     // The list is read again every second: without a sequencer libasound would print a line a
     // second. What matters reaches the program as a result.
     MidiSystem::routeErrorsThroughOwnHandler();
 }
 
-juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceLayer::getOutputDevices()
+juce::Array<juce::MidiDeviceInfo> SystemMidiDeviceLayer::getOutputDevices()
 {
    #if JUCE_WINDOWS
     // Read from winmm itself, as our output opens them: the toolkit's list skips a device
@@ -66,12 +65,12 @@ juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceLayer::getOutputDevices()
    #endif
 }
 
-juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceLayer::getInputDevices()
+juce::Array<juce::MidiDeviceInfo> SystemMidiDeviceLayer::getInputDevices()
 {
     return juce::MidiInput::getAvailableDevices();
 }
 
-std::unique_ptr<MidiDeviceLayer::OutputDevice> JuceMidiDeviceLayer::openOutputDevice (const juce::String& identifier)
+std::unique_ptr<MidiDeviceLayer::OutputDevice> SystemMidiDeviceLayer::openOutputDevice (const juce::String& identifier)
 {
    #if JUCE_LINUX
     // A sound card's port is written through its raw MIDI device, which waits for room where
@@ -93,7 +92,7 @@ std::unique_ptr<MidiDeviceLayer::OutputDevice> JuceMidiDeviceLayer::openOutputDe
    #endif
 }
 
-std::unique_ptr<MidiDeviceLayer::InputDevice> JuceMidiDeviceLayer::openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback)
+std::unique_ptr<MidiDeviceLayer::InputDevice> SystemMidiDeviceLayer::openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback)
 {
     if (auto device = juce::MidiInput::openDevice (identifier, callback))
         return std::make_unique<JuceInputDevice> (std::move (device));

@@ -3,7 +3,7 @@
 #include "support/MessageLoop.h"
 #include "support/ScriptedWinMidiCalls.h"
 #include "transport/MidiInterfaceClass.h"
-#include "transport/WinMidiPortList.h"
+#include "transport/windows/WinMidiPortList.h"
 
 #include <gtest/gtest.h>
 

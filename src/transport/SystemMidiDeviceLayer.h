@@ -3,14 +3,15 @@
 #include "MidiDeviceLayer.h"
 
 /**
-    The toolkit's MIDI devices (the ALSA sequencer on Linux, where the client carries
-    the program's name). What the program uses.
+    The system's MIDI outputs as the program opens them: on Linux our own ALSA outputs (a sound
+    card's port raw, any other through the sequencer, whose client carries the program's name),
+    on Windows our own winmm output and list; elsewhere, and for inputs, the toolkit's.
 */
-class JuceMidiDeviceLayer final : public MidiDeviceLayer
+class SystemMidiDeviceLayer final : public MidiDeviceLayer
 {
 public:
     /** On Linux also keeps libasound from printing its own errors. */
-    JuceMidiDeviceLayer();
+    SystemMidiDeviceLayer();
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
     juce::Array<juce::MidiDeviceInfo> getInputDevices() override;
@@ -18,5 +19,5 @@ public:
     std::unique_ptr<InputDevice> openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback) override;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceMidiDeviceLayer)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SystemMidiDeviceLayer)
 };

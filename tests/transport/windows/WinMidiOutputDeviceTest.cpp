@@ -1,4 +1,4 @@
-#include "transport/WinMidiOutputDevice.h"
+#include "transport/windows/WinMidiOutputDevice.h"
 #include "firmware/PedalSysexFormat.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/BytesFirmware.h"
@@ -6,7 +6,7 @@
 #include "support/ScriptedWinMidiCalls.h"
 #include "support/MessageLoop.h"
 #include "transport/MidiInterfaceClass.h"
-#include "transport/WinMidiPortList.h"
+#include "transport/windows/WinMidiPortList.h"
 
 #include <gtest/gtest.h>
 

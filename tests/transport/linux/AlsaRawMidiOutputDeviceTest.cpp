@@ -1,4 +1,4 @@
-#include "transport/AlsaRawMidiOutputDevice.h"
+#include "transport/linux/AlsaRawMidiOutputDevice.h"
 #include "firmware/PedalSysexFormat.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/BytesFirmware.h"
@@ -30,7 +30,7 @@ constexpr auto pedalDevice = "hw:2,0,0";
     device that takes up to `drainStep` bytes for each wait, `drainable` in all (then no more).
     Every call is logged in order. Any thread.
 */
-class ScriptedRawMidi final : public RawMidiCalls
+class ScriptedRawMidi final : public AlsaRawMidiCalls
 {
 public:
     juce::String deviceBehind (int client, int port) override
