@@ -15,6 +15,7 @@
 #include "protocol/BasicSysexProtocolClass.h"
 #include "protocol/PacingPriority.h"
 #include "transport/CountingDeviceLayer.h"
+#include "transport/MidiDeviceLayerChoice.h"
 #include "transport/MidiInterfaceClass.h"
 #include "transport/MidiSystem.h"
 #include "transport/SimulatedPedal.h"
@@ -167,7 +168,7 @@ int UploadCommand::run (const ConsoleStreams& console)
         return CommandLine::exitFailed;
     }
 
-    auto counting = std::make_unique<CountingDeviceLayer> (PortsCommand::devices (pedal));
+    auto counting = std::make_unique<CountingDeviceLayer> (MidiDeviceLayerChoice::devices (pedal));
     const auto& counter = *counting;
     MidiInterfaceClass transport (true, false, std::move (counting));
 

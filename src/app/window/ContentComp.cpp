@@ -11,10 +11,9 @@
 #include "lookandfeel/ColourScheme.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/CountingDeviceLayer.h"
-#include "transport/JuceMidiDeviceLayer.h"
+#include "transport/MidiDeviceLayerChoice.h"
 #include "transport/MidiInterfaceClass.h"
 #include "transport/SimulatedPedal.h"
-#include "transport/SimulatedPedalDeviceLayer.h"
 
 namespace
 {
@@ -27,14 +26,9 @@ ContentComp::ContentComp (MainWindow* owner, const WindowOptions& options)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     if (options.simulate)
-    {
         simulatedPedal = std::make_shared<SimulatedPedal>();
-        transport = new MidiInterfaceClass (true, false, countMessages (SimulatedPedalDeviceLayer::onToolkitMidi (simulatedPedal)));
-    }
-    else
-    {
-        transport = new MidiInterfaceClass (true, false, countMessages (std::make_unique<JuceMidiDeviceLayer>()));
-    }
+
+    transport = new MidiInterfaceClass (true, false, countMessages (MidiDeviceLayerChoice::devices (simulatedPedal)));
 
     firmware = createFirmware (options.firmwarePath);
 
