@@ -420,6 +420,7 @@ int main (int argc, char** argv)
     double cpu = 0.0;
     bool timedOut = false;
     juce::String lastText;
+    UploadOutcome lastOutcome;
 
     {
         // Well beyond any upload that keeps anywhere near its pacing.
@@ -438,6 +439,7 @@ int main (int argc, char** argv)
         enabledAt = transport.getEnabledAt();
         timedOut = watchdog.hasFired();
         lastText = protocol->getProgressText();
+        lastOutcome = protocol->getOutcome();
     }
 
     const auto pacingRealtime = protocol->pacingThreadIsRealtime (0);
@@ -454,7 +456,7 @@ int main (int argc, char** argv)
     if (! threadFinished)
         errors.add ("the upload thread did not finish after enabling the transport");
 
-    if (lastText != BasicSysexProtocolClass::completedText)
+    if (lastOutcome.kind != UploadOutcome::Kind::completed)
         errors.add ("the upload ended with \"" + lastText + "\"");
 
     if (arrivals.size() != expectedMessages)

@@ -1,7 +1,6 @@
 #include "UploadLock.h"
 
 #include "firmware/ImageFingerprint.h"
-#include "transport/MidiInterfaceClass.h"
 
 #if JUCE_WINDOWS
     #ifndef NOMINMAX
@@ -160,16 +159,4 @@ void UploadLock::letGo()
 juce::String UploadLock::describeBusy (const juce::String& portName)
 {
     return portName.quoted() + " is already being updated by another Firmflow; nothing was sent";
-}
-
-std::unique_ptr<UploadLock> UploadLock::forOpenPort (InterfaceBaseClass& transport, juce::String& portName)
-{
-    auto* midi = dynamic_cast<MidiInterfaceClass*> (&transport);
-    const auto port = midi != nullptr ? midi->getOpenOutputPort() : std::nullopt;
-
-    if (! port.has_value())
-        return nullptr;
-
-    portName = port->name;
-    return std::make_unique<UploadLock> (port->identifier);
 }

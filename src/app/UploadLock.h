@@ -2,14 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
-
-class InterfaceBaseClass;
-
 /**
-    One upload per port, across every Firmflow and every account on the machine: the window
-    and the command line take this lock, named after the port's device identifier, before
-    they send the first message, and hold it until the stream has ended. A second upload to
+    One upload per port, across every Firmflow and every account on the machine: the upload
+    flow takes this lock, named after the port's device identifier, before it sends the first
+    message, and holds it until the stream has ended. A second upload to
     the same port finds it taken and sends nothing; uploads to different ports go side by side.
 
     No file is involved, so no account can leave behind something another account cannot
@@ -45,12 +41,6 @@ public:
 
     /** The lock's name for a port: letters, digits, '-', '.' and '_' only, at most maxNameLength bytes, distinct for distinct identifiers. */
     static juce::String nameFor (const juce::String& portIdentifier);
-
-    /**
-        The lock of the MIDI port that the transport has open, taken or found busy, with the
-        port's name as shown; null when the transport has no MIDI port open (nothing to lock).
-    */
-    static std::unique_ptr<UploadLock> forOpenPort (InterfaceBaseClass& transport, juce::String& portName);
 
     /** What a refused upload says, for the port as the user knows it. */
     static juce::String describeBusy (const juce::String& portName);

@@ -30,6 +30,9 @@ void BasicSysexProtocolClass::Upload()
 {
     if (! isThreadRunning())
     {
+        // Before the reset's broadcast: its listeners must not take the previous pass's end for this one's.
+        setOutcome (UploadOutcome::Kind::running, 0);
+
         {
             const juce::ScopedLock sl (progressLock);
             uploadProgress = 0.0;
@@ -57,6 +60,18 @@ void BasicSysexProtocolClass::Upload()
 bool BasicSysexProtocolClass::pacingThreadIsRealtime (int timeoutMs)
 {
     return priorityKnown.wait (timeoutMs) && pacingRealtime.load();
+}
+
+UploadOutcome BasicSysexProtocolClass::getOutcome() const
+{
+    const juce::ScopedLock sl (outcomeLock);
+    return outcome;
+}
+
+void BasicSysexProtocolClass::setOutcome (UploadOutcome::Kind kind, int messagesHandedOver)
+{
+    const juce::ScopedLock sl (outcomeLock);
+    outcome = { kind, messagesHandedOver };
 }
 
 juce::String BasicSysexProtocolClass::disconnectedText (int messagesHandedOver, int numMessages)
@@ -87,6 +102,7 @@ void BasicSysexProtocolClass::run()
 
     if (! walk.isWhole())
     {
+        setOutcome (UploadOutcome::Kind::damagedImage, 0);
         setProgressText (damagedText);
         setTransportEnabled (true);
         return;
@@ -110,7 +126,10 @@ void BasicSysexProtocolClass::run()
     while (passProgress != 1.0 && ! threadShouldExit())
     {
         if (! setTransportEnabled (false))
+        {
+            setOutcome (UploadOutcome::Kind::stoppedByUser, messagesHandedOver);
             return;
+        }
 
         // The image was found whole, so a message starts here and ends before imageEnd.
         jassert (*messageStart == SysexImageWalk::messageStart);
@@ -132,6 +151,8 @@ void BasicSysexProtocolClass::run()
         {
             // The device is gone, refused the message or stopped taking data: nothing more can
             // reach the pedal, and what it holds is half an update. The bar stays where it stopped.
+            setOutcome (handOver == InterfaceBaseClass::txDeviceStalled ? UploadOutcome::Kind::pedalStalled : UploadOutcome::Kind::pedalLost,
+                        messagesHandedOver);
             setProgressText (handOver == InterfaceBaseClass::txDeviceStalled ? stalledText (messagesHandedOver, numMessages)
                                                                              : disconnectedText (messagesHandedOver, numMessages));
             setTransportEnabled (true);
@@ -145,10 +166,14 @@ void BasicSysexProtocolClass::run()
         }
 
         ++messagesHandedOver;
+        setOutcome (UploadOutcome::Kind::running, messagesHandedOver);
         waitAfterMessage (pacingMs (length), handedOver);
 
         if (threadShouldExit())
+        {
+            setOutcome (UploadOutcome::Kind::stoppedByUser, messagesHandedOver);
             return;
+        }
 
         messageStart = readPtr;
         bytesSent += length;
@@ -162,8 +187,12 @@ void BasicSysexProtocolClass::run()
     }
 
     if (threadShouldExit())
+    {
+        setOutcome (UploadOutcome::Kind::stoppedByUser, messagesHandedOver);
         return;
+    }
 
+    setOutcome (UploadOutcome::Kind::completed, messagesHandedOver);
     setProgressText (completedText);
     readPtr = firmware->getCodePtr();
 

@@ -2,6 +2,7 @@
 
 #include "NBTime.h"
 #include "ProtocolBaseClass.h"
+#include "UploadOutcome.h"
 
 #include <atomic>
 #include <chrono>
@@ -41,6 +42,12 @@ public:
     */
     bool pacingThreadIsRealtime (int timeoutMs = 1000);
 
+    /**
+        How the latest pass ended, or that it runs, and how many messages it handed over: set
+        before the status text that tells the user, so a listener of that text finds it. Any thread.
+    */
+    UploadOutcome getOutcome() const;
+
     /** The wait after a message of this length, in milliseconds. */
     static constexpr juce::uint32 pacingMs (juce::uint32 length) noexcept { return length / 3 + 10; }
 
@@ -69,6 +76,8 @@ private:
     */
     void waitAfterMessage (juce::uint32 ms, Clock::time_point handedOver);
 
+    void setOutcome (UploadOutcome::Kind kind, int messagesHandedOver);
+
     double uploadProgress = 0.0;       // guarded by progressLock
     const juce::uint8* readPtr = nullptr; // upload thread only
     juce::uint32 sendTime = 0;         // upload thread only; the tick the latest wait counts from
@@ -76,6 +85,8 @@ private:
     juce::int64 messageThreadId = 0; // set by Upload before the thread starts
     std::atomic<bool> pacingRealtime { false };
     juce::WaitableEvent priorityKnown { true }; // signalled once the thread has taken its priority
+    mutable juce::CriticalSection outcomeLock; // held only while the outcome is copied
+    UploadOutcome outcome; // guarded by outcomeLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)
 };

@@ -1,9 +1,9 @@
 #include "MidiInterfaceClass.h"
 
-#include "SystemMidiDeviceLayer.h"
+#include "MidiDeviceLayerChoice.h"
 
 MidiInterfaceClass::MidiInterfaceClass (bool output, bool input)
-    : MidiInterfaceClass (output, input, std::make_unique<SystemMidiDeviceLayer>())
+    : MidiInterfaceClass (output, input, MidiDeviceLayerChoice::devices (nullptr))
 {
 }
 

@@ -4,8 +4,9 @@
 #include "support/ScriptedDeviceLayer.h"
 #include "support/MessageLoop.h"
 #include "support/RecordingTransport.h"
-#include "transport/CountingDeviceLayer.h"
 #include "transport/MidiInterfaceClass.h"
+#include "transport/SimulatedPedal.h"
+#include "transport/SimulatedPedalDeviceLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -122,12 +123,13 @@ TEST (HandOverKind, TheMidiTransportWaitsUntilTakenExactlyWhereItsOpenDeviceDoes
         EXPECT_TRUE (transport.txWaitsUntilTaken()) << "a device that holds the hand-over";
     }
     {
-        // The command line counts what it sends through a layer of its own over the system's.
+        // With the simulated pedal offered, the system's devices come through a layer over them.
         const juce::Array<juce::MidiDeviceInfo> outputs { juce::MidiDeviceInfo ("Slow", "slow-0") };
-        MidiInterfaceClass transport (true, false, std::make_unique<CountingDeviceLayer> (std::make_unique<ScriptedDeviceLayer> (outputs, [] (const juce::String&)
-                                                                                                                               { return std::make_unique<WaitingOutput>(); })));
+        auto system = std::make_unique<ScriptedDeviceLayer> (outputs, [] (const juce::String&)
+                                                             { return std::make_unique<WaitingOutput>(); });
+        MidiInterfaceClass transport (true, false, std::make_unique<SimulatedPedalDeviceLayer> (std::move (system), std::make_shared<SimulatedPedal>()));
         transport.openOutputDevice (1);
         ASSERT_TRUE (transport.IsConnected());
-        EXPECT_TRUE (transport.txWaitsUntilTaken()) << "a counted device that holds the hand-over";
+        EXPECT_TRUE (transport.txWaitsUntilTaken()) << "a device beside the simulated pedal that holds the hand-over";
     }
 }

@@ -2,9 +2,9 @@
 
 #include "CommandLine.h"
 #include "ConsoleStreams.h"
+#include "transport/MidiDeviceLayerChoice.h"
 #include "transport/MidiSystem.h"
-#include "transport/SimulatedPedalDeviceLayer.h"
-#include "transport/SystemMidiDeviceLayer.h"
+#include "transport/SimulatedPedal.h"
 
 PortsCommand::PortsCommand (bool simulateToo)
     : simulate (simulateToo)
@@ -14,7 +14,7 @@ PortsCommand::PortsCommand (bool simulateToo)
 int PortsCommand::run (const ConsoleStreams& console)
 {
     const juce::ScopedJuceInitialiser_GUI toolkit;
-    MidiInterfaceClass transport (true, false, devices (simulate ? std::make_shared<SimulatedPedal>() : nullptr));
+    MidiInterfaceClass transport (true, false, MidiDeviceLayerChoice::devices (simulate ? std::make_shared<SimulatedPedal>() : nullptr));
     const auto ports = transport.getOutputPorts();
     const auto problem = MidiSystem::findProblem();
 
@@ -25,14 +25,6 @@ int PortsCommand::run (const ConsoleStreams& console)
 
     print (ports, console.out);
     return problem.isNotEmpty() && ports.empty() ? CommandLine::exitFailed : CommandLine::exitOk;
-}
-
-std::unique_ptr<MidiDeviceLayer> PortsCommand::devices (std::shared_ptr<SimulatedPedal> pedal)
-{
-    if (pedal != nullptr)
-        return SimulatedPedalDeviceLayer::onToolkitMidi (std::move (pedal));
-
-    return std::make_unique<SystemMidiDeviceLayer>();
 }
 
 void PortsCommand::print (const std::vector<Port>& ports, std::ostream& out)

@@ -2,16 +2,12 @@
 
 #include "ConsoleStreams.h"
 
-#include "transport/MidiDeviceLayer.h"
 #include "transport/MidiInterfaceClass.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
 #include <ostream>
 #include <vector>
-
-class SimulatedPedal;
 
 /**
     `firmflow ports [--simulate]`: the output ports as the port selector offers them, one a
@@ -32,9 +28,6 @@ public:
     int run (const ConsoleStreams& console);
 
     using Port = MidiInterfaceClass::Port;
-
-    /** The toolkit's MIDI devices, and the pedal after them when there is one to offer. */
-    static std::unique_ptr<MidiDeviceLayer> devices (std::shared_ptr<SimulatedPedal> pedal);
 
     /** Writes the list as `firmflow ports` does: id, name and identifier, tab-separated. */
     static void print (const std::vector<Port>& ports, std::ostream& out);

@@ -7,14 +7,14 @@
 #include "PortsCommand.h"
 #include "TimeLimit.h"
 #include "app/StopSignals.h"
-#include "app/UploadLock.h"
+#include "app/UploadFlow.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
 #include "firmware/ImageProblemText.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "protocol/PacingPriority.h"
-#include "transport/CountingDeviceLayer.h"
+#include "transport/MidiDeviceLayerChoice.h"
 #include "transport/MidiInterfaceClass.h"
 #include "transport/MidiSystem.h"
 #include "transport/SimulatedPedal.h"
@@ -140,6 +140,41 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Output)
 };
 
+/**
+    The command's face of the upload flow: a refusal and the warning about other programs on
+    the port go to the error output, and the port is updated anyway; what goes out is told just
+    before the stream starts. Message thread.
+*/
+class UploadCommand::Face final : public UploadFlow::Face
+{
+public:
+    Face (const ConsoleStreams& streams, std::function<void()> tellWhatGoesOut)
+        : console (streams)
+        , tell (std::move (tellWhatGoesOut))
+    {
+    }
+
+    void portBusy (const juce::String& why) override
+    {
+        console.err << "firmflow upload: " << why << std::endl;
+    }
+
+    // A port shared with other programs still takes the update, with the user told who could spoil it.
+    void askToShare (const juce::String& sharing, std::function<bool (bool updateAnyway)> answer) override
+    {
+        console.err << "firmflow upload: warning: " << sharing << std::endl;
+        answer (true);
+    }
+
+    void passStarting() override { tell(); }
+
+private:
+    const ConsoleStreams& console;
+    std::function<void()> tell;
+
+    JUCE_DECLARE_NON_COPYABLE (Face)
+};
+
 UploadCommand::UploadCommand (juce::String port, juce::String path, bool simulate)
     : portWanted (std::move (port))
     , firmwarePath (std::move (path))
@@ -167,9 +202,7 @@ int UploadCommand::run (const ConsoleStreams& console)
         return CommandLine::exitFailed;
     }
 
-    auto counting = std::make_unique<CountingDeviceLayer> (PortsCommand::devices (pedal));
-    const auto& counter = *counting;
-    MidiInterfaceClass transport (true, false, std::move (counting));
+    MidiInterfaceClass transport (true, false, MidiDeviceLayerChoice::devices (pedal));
 
     const auto ports = transport.getOutputPorts();
     const auto match = PortMatcher::find (ports, portWanted);
@@ -195,14 +228,32 @@ int UploadCommand::run (const ConsoleStreams& console)
 
     const auto* port = &match.matches.front();
 
-    // Held until this upload has ended: a second Firmflow must not mix its image into this one.
-    const UploadLock portLock (port->identifier);
+    std::vector<size_t> lengths;
 
-    if (! portLock.isHeld())
-    {
-        console.err << "firmflow upload: " << UploadLock::describeBusy (port->name) << std::endl;
+    for (const auto& message : check.getMessages())
+        lengths.push_back (message.length);
+
+    const auto numMessages = (int) lengths.size();
+    Output output (console);
+    ConsoleProgress progress (console.out, console.outIsTerminal, lengths);
+    progress.dropWhenBusy ([&output]
+                           { return output.takesLineNow(); });
+
+    Face face (console, [&]
+               {
+                   output.note ("Sending " + (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
+                                + " to \"" + port->name + "\"");
+                   output.note ("Image SHA-256 " + ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()));
+                   output.note (juce::String (numMessages) + " messages, " + juce::String ((juce::int64) check.getNumBytes()) + " bytes, about "
+                                + ConsoleProgress::formatTime (progress.getTotalMs()) + " (Ctrl-C stops after the current message)");
+               });
+    BasicSysexProtocolClass protocol (&transport, firmware.get());
+    UploadFlow flow (transport, protocol, face);
+
+    // Taken before the port opens, and kept until this upload has ended: a second Firmflow
+    // must not mix its image into this one.
+    if (! flow.lockPort (port->identifier, port->name))
         return CommandLine::exitFailed;
-    }
 
     // From here on Ctrl-C is the user's request to stop between messages, and an output
     // that goes away ends only the lines written to it.
@@ -220,15 +271,14 @@ int UploadCommand::run (const ConsoleStreams& console)
         return StopSignals::exitStatusFor (StopSignals::received());
     }
 
-    // A port shared with other programs still takes the update, with the user told who could spoil it.
-    if (const auto claim = transport.claimOutputForUpload(); ! claim.alone)
-        console.err << "firmflow upload: warning: " << MidiInterfaceClass::describeSharing (port->name, claim) << std::endl;
+    // The command answers the question about other programs itself: only a port gone since it opened stops the start.
+    if (! flow.start())
+    {
+        console.err << "firmflow upload: the output port \"" << port->name << "\" could not be opened; nothing was sent" << std::endl;
+        return CommandLine::exitFailed;
+    }
 
-    Output output (console);
-    output.note ("Sending " + (firmwarePath.isEmpty() ? "the built-in image, " + firmware->getDescription() + "," : "the image in " + firmwarePath)
-                 + " to \"" + port->name + "\"");
-    output.note ("Image SHA-256 " + ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()));
-    return stream (output, console, transport, *firmware, check, counter);
+    return stream (output, console, protocol, progress, numMessages);
 }
 
 FirmwareSource::ImageFile UploadCommand::loadFirmware (const ConsoleStreams& console) const
@@ -259,21 +309,8 @@ bool UploadCommand::openPort (MidiInterfaceClass& transport, int itemId) const
            && transport.IsConnected();
 }
 
-int UploadCommand::stream (Output& output, const ConsoleStreams& console, MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const
+int UploadCommand::stream (Output& output, const ConsoleStreams& console, BasicSysexProtocolClass& protocol, ConsoleProgress& progress, int numMessages) const
 {
-    std::vector<size_t> lengths;
-
-    for (const auto& message : check.getMessages())
-        lengths.push_back (message.length);
-
-    const auto numMessages = (int) lengths.size();
-    ConsoleProgress progress (console.out, console.outIsTerminal, lengths);
-    progress.dropWhenBusy ([&output]
-                           { return output.takesLineNow(); });
-    output.note (juce::String (numMessages) + " messages, " + juce::String ((juce::int64) check.getNumBytes()) + " bytes, about "
-                 + ConsoleProgress::formatTime (progress.getTotalMs()) + " (Ctrl-C stops after the current message)");
-
-    BasicSysexProtocolClass protocol (&transport, &firmware);
     juce::String shownText;
 
     // A status line the output does not take at once is tried again on the next round.
@@ -290,8 +327,6 @@ int UploadCommand::stream (Output& output, const ConsoleStreams& console, MidiIn
         shownText = text;
     };
 
-    protocol.Upload();
-
     // Told once the stream runs, so like the status lines it is dropped rather than waited for.
     if (const auto priority = juce::String ("pacing thread: ") + PacingPriority::describe (protocol.pacingThreadIsRealtime()); output.takesLineNow())
         console.out << priority << std::endl;
@@ -302,11 +337,15 @@ int UploadCommand::stream (Output& output, const ConsoleStreams& console, MidiIn
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-        if (const auto text = protocol.getProgressText();
-            text != BasicSysexProtocolClass::completedText && ! text.startsWith (BasicSysexProtocolClass::failedTextStart))
+        // The text before the outcome, which the protocol sets first: an ending text is then
+        // always seen with its ending, and is left to the lines after the stream.
+        const auto text = protocol.getProgressText();
+        const auto outcome = protocol.getOutcome();
+
+        if (outcome.kind != UploadOutcome::Kind::completed && ! outcome.pedalWasLost())
             showText (text);
 
-        progress.show (counter.getMessagesSent());
+        progress.show (outcome.messagesHandedOver);
     }
 
     if (interrupted())
@@ -318,31 +357,35 @@ int UploadCommand::stream (Output& output, const ConsoleStreams& console, MidiIn
                       threadEndTimeoutMs);
         protocol.stopThread (threadEndTimeoutMs);
 
-        // Stopped in the wait after the closing message: every message has gone out, and
-        // the update is as complete as if the wait had run to its end.
-        if (counter.getMessagesSent() == numMessages)
+        const auto signal = StopSignals::received();
+        const auto sent = protocol.getOutcome().messagesHandedOver;
+        const auto status = exitStatusFor (protocol.getOutcome(), numMessages, signal);
+        progress.show (sent);
+
+        if (status == CommandLine::exitOk)
         {
-            progress.show (counter.getMessagesSent());
             output.outcome (&progress, BasicSysexProtocolClass::completedText);
-            return reportPedal (output, console, CommandLine::exitOk);
+            return reportPedal (output, console, status);
         }
 
         output.endProgressLine (progress);
-        console.err << "firmflow upload: " << StopSignals::describeStopAfter (StopSignals::received(), counter.getMessagesSent(), numMessages) << std::endl;
-        return reportPedal (output, console, StopSignals::exitStatusFor (StopSignals::received()));
+        console.err << "firmflow upload: " << StopSignals::describeStopAfter (signal, sent, numMessages) << std::endl;
+        return reportPedal (output, console, status);
     }
 
     const auto finalText = protocol.getProgressText();
-    progress.show (counter.getMessagesSent());
+    const auto outcome = protocol.getOutcome();
+    const auto status = exitStatusFor (outcome, numMessages, 0);
+    progress.show (outcome.messagesHandedOver);
 
     // A lost pedal is told on the error output only, in the window's words, and fails the update.
-    if (finalText.startsWith (BasicSysexProtocolClass::failedTextStart))
+    if (outcome.pedalWasLost())
     {
         output.endProgressLine (progress);
-        const auto what = finalText.contains (BasicSysexProtocolClass::stalledWords) ? BasicSysexProtocolClass::stalledWords : "the pedal was disconnected";
-        console.err << "firmflow upload: update failed: " << what << " after message " << counter.getMessagesSent() << " of " << numMessages
+        const auto what = outcome.kind == UploadOutcome::Kind::pedalStalled ? BasicSysexProtocolClass::stalledWords : "the pedal was disconnected";
+        console.err << "firmflow upload: update failed: " << what << " after message " << outcome.messagesHandedOver << " of " << numMessages
                     << ". The update is incomplete: reconnect the pedal in update mode and update it again before it is used." << std::endl;
-        return reportPedal (output, console, CommandLine::exitFailed);
+        return reportPedal (output, console, status);
     }
 
     if (finalText != shownText && finalText.isNotEmpty())
@@ -350,13 +393,20 @@ int UploadCommand::stream (Output& output, const ConsoleStreams& console, MidiIn
     else
         output.endProgressLine (progress);
 
-    if (finalText != BasicSysexProtocolClass::completedText)
-    {
+    if (status != CommandLine::exitOk)
         console.err << "firmflow upload: the update did not complete (" << finalText << ")" << std::endl;
-        return reportPedal (output, console, CommandLine::exitFailed);
-    }
 
-    return reportPedal (output, console, CommandLine::exitOk);
+    return reportPedal (output, console, status);
+}
+
+int UploadCommand::exitStatusFor (const UploadOutcome& outcome, int numMessages, int stopSignal)
+{
+    // Stopped in the wait after the closing message: every message has gone out, and the
+    // update is as complete as if the wait had run to its end.
+    if (stopSignal != 0)
+        return outcome.messagesHandedOver == numMessages ? CommandLine::exitOk : StopSignals::exitStatusFor (stopSignal);
+
+    return outcome.kind == UploadOutcome::Kind::completed ? CommandLine::exitOk : CommandLine::exitFailed;
 }
 
 int UploadCommand::reportPedal (Output& output, const ConsoleStreams& console, int status) const

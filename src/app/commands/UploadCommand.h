@@ -2,20 +2,20 @@
 
 #include "ConsoleStreams.h"
 #include "firmware/FirmwareSource.h"
+#include "protocol/UploadOutcome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class CountingDeviceLayer;
-class FirmwareBaseClass;
-class FirmwareImageCheck;
+class BasicSysexProtocolClass;
+class ConsoleProgress;
 class MidiInterfaceClass;
 class SimulatedPedal;
 
 /**
     `firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]`: a whole update with
-    no window, through the transport and the upload protocol that the window uses. The port
-    is chosen in the transport's selector as a user chooses it; the message loop runs on
-    this thread while the protocol's thread streams the image.
+    no window, through the transport, the upload protocol and the upload flow that the
+    window uses. The port is chosen in the transport's selector as a user chooses it; the
+    message loop runs on this thread while the protocol's thread streams the image.
 
     Nothing is sent unless the image passes the image check and the port opens. Ctrl-C,
     SIGTERM and SIGHUP stop the stream after the message going out at that moment (unless
@@ -30,12 +30,19 @@ public:
     /** The exit status: 0 updated, 1 failed, 2 the port is not listed, 130, 143, 129 stopped by SIGINT, SIGTERM, SIGHUP. */
     int run (const ConsoleStreams& console);
 
+    /**
+        The exit status of a pass that ended with this outcome, before the simulated pedal's
+        verdict: stopped by that signal (0 for none) unless every message had gone out.
+    */
+    static int exitStatusFor (const UploadOutcome& outcome, int numMessages, int stopSignal);
+
 private:
     FirmwareSource::ImageFile loadFirmware (const ConsoleStreams& console) const;
     bool openPort (MidiInterfaceClass& transport, int itemId) const;
     class Output;
+    class Face;
 
-    int stream (Output& output, const ConsoleStreams& console, MidiInterfaceClass& transport, FirmwareBaseClass& firmware, const FirmwareImageCheck& check, const CountingDeviceLayer& counter) const;
+    int stream (Output& output, const ConsoleStreams& console, BasicSysexProtocolClass& protocol, ConsoleProgress& progress, int numMessages) const;
     int reportPedal (Output& output, const ConsoleStreams& console, int status) const;
 
     const juce::String portWanted;

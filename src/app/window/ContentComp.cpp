@@ -3,18 +3,15 @@
 #include "ZarnHelpWindowClass.h"
 #include "firmware/ImageProblemText.h"
 #include "app/MessageBoxSeam.h"
-#include "app/UploadLock.h"
 #include "firmware/FirmwareFormFileClass.h"
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
 #include "lookandfeel/ColourScheme.h"
 #include "protocol/BasicSysexProtocolClass.h"
-#include "transport/CountingDeviceLayer.h"
+#include "transport/MidiDeviceLayerChoice.h"
 #include "transport/MidiInterfaceClass.h"
 #include "transport/SimulatedPedal.h"
-#include "transport/SimulatedPedalDeviceLayer.h"
-#include "transport/SystemMidiDeviceLayer.h"
 
 namespace
 {
@@ -27,18 +24,16 @@ ContentComp::ContentComp (MainWindow* owner, const WindowOptions& options)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     if (options.simulate)
-    {
         simulatedPedal = std::make_shared<SimulatedPedal>();
-        transport = new MidiInterfaceClass (true, false, countMessages (SimulatedPedalDeviceLayer::onToolkitMidi (simulatedPedal)));
-    }
-    else
-    {
-        transport = new MidiInterfaceClass (true, false, countMessages (std::make_unique<SystemMidiDeviceLayer>()));
-    }
+
+    midiTransport = new MidiInterfaceClass (true, false, MidiDeviceLayerChoice::devices (simulatedPedal));
+    transport = midiTransport;
 
     firmware = createFirmware (options.firmwarePath);
 
-    protocol = new BasicSysexProtocolClass (transport, firmware);
+    auto* sysexProtocol = new BasicSysexProtocolClass (transport, firmware);
+    protocol = sysexProtocol;
+    flow = std::make_unique<UploadFlow> (*midiTransport, *sysexProtocol, static_cast<UploadFlow::Face&> (*this));
     addAndMakeVisible (transport);
 
     protocol->addChangeListener (this);
@@ -103,6 +98,8 @@ ContentComp::~ContentComp()
         delete protocol;
         protocol = nullptr;
     }
+
+    flow.reset();
 
     cancelPendingUpdate();
     deleteAllChildren();
@@ -197,16 +194,14 @@ void ContentComp::resized()
         helpWindow->centreWithSize (550, 400);
 }
 
-std::unique_ptr<MidiDeviceLayer> ContentComp::countMessages (std::unique_ptr<MidiDeviceLayer> devices)
+UploadOutcome ContentComp::getOutcome() const
 {
-    auto counting = std::make_unique<CountingDeviceLayer> (std::move (devices));
-    sentCounter = counting.get();
-    return counting;
+    return flow->getOutcome();
 }
 
-int ContentComp::getMessagesSentInPass() const noexcept
+int ContentComp::getMessagesSentInPass() const
 {
-    return sentCounter->getMessagesSent() - messagesBeforePass;
+    return getOutcome().messagesHandedOver;
 }
 
 int ContentComp::getNumMessages() const
@@ -219,34 +214,9 @@ void ContentComp::buttonClicked (juce::Button* button)
     if (button == updateButton)
     {
         if (transport->IsConnected())
-        {
-            // One upload per port across every Firmflow: nothing goes out while another streams to it.
-            juce::String portName;
-            portLock.release();
-            auto lock = UploadLock::forOpenPort (*transport, portName);
-
-            if (lock != nullptr && ! lock->isHeld())
-            {
-                MessageBoxSeam::show (juce::MessageBoxIconType::WarningIcon, juce::String(), UploadLock::describeBusy (portName));
-                return;
-            }
-
-            // A port other programs share can take their MIDI between the image's messages: the user decides.
-            if (auto* midi = dynamic_cast<MidiInterfaceClass*> (transport))
-            {
-                if (const auto claim = midi->claimOutputForUpload(); ! claim.alone)
-                {
-                    askToShare (MidiInterfaceClass::describeSharing (portName, claim), std::move (lock));
-                    return;
-                }
-            }
-
-            startUpload (std::move (lock));
-        }
+            flow->start();
         else
-        {
             MessageBoxSeam::show (juce::MessageBoxIconType::WarningIcon, juce::String(), "Please select an output device:");
-        }
     }
     else if (button == helpButton)
     {
@@ -256,43 +226,41 @@ void ContentComp::buttonClicked (juce::Button* button)
     }
 }
 
-void ContentComp::askToShare (const juce::String& sharing, std::unique_ptr<UploadLock> lock)
+void ContentComp::portBusy (const juce::String& why)
 {
-    // Held while the user decides, so that no other Firmflow starts on the port meanwhile.
-    auto heldLock = std::make_shared<std::unique_ptr<UploadLock>> (std::move (lock));
+    MessageBoxSeam::show (juce::MessageBoxIconType::WarningIcon, juce::String(), why);
+}
+
+void ContentComp::askToShare (const juce::String& sharing, std::function<bool (bool updateAnyway)> answer)
+{
+    // The flow keeps the port's lock while the user decides, so that no other Firmflow starts on it meanwhile.
     updateButton->setEnabled (false);
 
     MessageBoxSeam::ask (juce::MessageBoxIconType::WarningIcon,
                          juce::String(),
                          sharing + " Close them, or update anyway.",
                          { "Cancel", "Update anyway" },
-                         [safeThis = juce::Component::SafePointer<ContentComp> (this), heldLock] (int answer)
+                         [safeThis = juce::Component::SafePointer<ContentComp> (this), answer = std::move (answer)] (int choice)
                          {
+                             // Gone with the window: so is its flow, and the question with it.
                              if (safeThis == nullptr)
                                  return;
 
-                             if (answer == 1 && safeThis->transport->IsConnected())
-                             {
-                                 safeThis->startUpload (std::move (*heldLock));
-                                 return;
-                             }
-
-                             if (auto* midi = dynamic_cast<MidiInterfaceClass*> (safeThis->transport))
-                                 midi->releaseOutputAfterUpload();
-
-                             safeThis->setUpdateButtonState();
+                             if (! answer (choice == 1))
+                                 safeThis->setUpdateButtonState();
                          });
 }
 
-void ContentComp::startUpload (std::unique_ptr<UploadLock> lock)
+void ContentComp::passStarting()
 {
     progress = 0.0;
-    messagesBeforePass = sentCounter->getMessagesSent();
-    protocol->Upload();
-    portLock.keep (std::move (lock), *protocol);
+}
+
+void ContentComp::passStarted()
+{
     updateButton->setEnabled (false);
 
-    // After Upload: its reset still reports the previous pass's end.
+    // After the protocol's reset, whose broadcast still finds the previous pass's failure shown.
     lastUploadFailed = false;
     failureLabel->setText ({}, juce::dontSendNotification);
     showVerdict (false);
@@ -346,20 +314,28 @@ void ContentComp::protocolChanged()
     const auto text = protocol->getProgressText();
     progressLabel->setText (progressPrefix + text, juce::dontSendNotification);
 
+    // Decided on the outcome, never on the words: they are the user's to read.
+    const auto outcome = getOutcome();
+
     // An image that failed its check was never sent: the user may try again.
-    if (text == BasicSysexProtocolClass::damagedText)
+    if (outcome.kind == UploadOutcome::Kind::damagedImage)
         setUpdateButtonState();
 
     // The pedal went away: the pass is over. The transport, given back by the protocol, drops
-    // the lost port, and the button follows the port as for any dropped port.
-    if (text.startsWith (BasicSysexProtocolClass::failedTextStart) && ! lastUploadFailed)
+    // the lost port, and the button follows the port as for any dropped port. The outcome is
+    // set just before the text that tells it: the label follows the text until it arrives.
+    if (outcome.pedalWasLost())
     {
-        lastUploadFailed = true;
         failureLabel->setText (text, juce::dontSendNotification);
-        setUpdateButtonState();
+
+        if (! lastUploadFailed)
+        {
+            lastUploadFailed = true;
+            setUpdateButtonState();
+        }
     }
 
-    const auto ended = text == BasicSysexProtocolClass::completedText || text == BasicSysexProtocolClass::damagedText || lastUploadFailed;
+    const auto ended = outcome.kind == UploadOutcome::Kind::completed || outcome.kind == UploadOutcome::Kind::damagedImage || lastUploadFailed;
 
     if (ended)
     {

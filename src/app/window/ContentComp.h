@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WindowOptions.h"
-#include "app/UploadLockKeeper.h"
+#include "app/UploadFlow.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
 #include "protocol/SourceChangeBroadcaster.h"
 
@@ -15,8 +15,7 @@ class InterfaceBaseClass;
 class ProtocolBaseClass;
 class FirmwareBaseClass;
 class SimulatedPedal;
-class CountingDeviceLayer;
-class MidiDeviceLayer;
+class MidiInterfaceClass;
 
 /**
     The updater panel: builds the look-and-feel, the help window, the MIDI transport, the
@@ -30,6 +29,7 @@ class ContentComp final : public juce::Component,
                           public juce::Button::Listener,
                           public juce::ChangeListener,
                           public SourceChangeBroadcaster::Listener,
+                          private UploadFlow::Face,
                           private juce::AsyncUpdater
 {
 public:
@@ -69,12 +69,17 @@ public:
     juce::Label* getVerdictLabel() const noexcept { return verdictLabel; }
     juce::Label* getFailureLabel() const noexcept { return failureLabel; }
     InterfaceBaseClass* getTransport() const noexcept { return transport; }
+    /** The transport, typed as the MIDI transport the panel made: no cast reaches past getTransport(). */
+    MidiInterfaceClass& getMidiTransport() const noexcept { return *midiTransport; }
     /** The help window, made at its first use: making it costs half the start-up's time. */
     juce::DocumentWindow* getHelpWindow();
     double getShownProgress() const noexcept { return progress; }
 
+    /** How the latest pass ended, or that it runs. Any thread. */
+    UploadOutcome getOutcome() const;
+
     /** The messages handed to the port since the latest pass began (any thread), and the image's count of messages: what a stop tells. */
-    int getMessagesSentInPass() const noexcept;
+    int getMessagesSentInPass() const;
     int getNumMessages() const;
 
     /** The simulated pedal offered with --simulate, or null. */
@@ -85,11 +90,10 @@ private:
     FirmwareBaseClass* createFirmware (const juce::String& path);
     static void tellFileNotUsed (const juce::String& path, const juce::String& titleEnding, const juce::String& why);
 
-    /** Asks whether to update through a port other programs share; the lock is kept until the answer. */
-    void askToShare (const juce::String& sharing, std::unique_ptr<UploadLock> lock);
-
-    /** Starts a pass; the port's lock (may be null) is kept until the thread has ended. */
-    void startUpload (std::unique_ptr<UploadLock> lock);
+    void portBusy (const juce::String& why) override;
+    void askToShare (const juce::String& sharing, std::function<bool (bool updateAnyway)> answer) override;
+    void passStarting() override;
+    void passStarted() override;
 
     void setUpdateButtonState();
     void transportChanged();
@@ -97,12 +101,12 @@ private:
     void handleAsyncUpdate() override;
     void showVerdict (bool shouldShow);
     void setKeepingAwake (bool shouldKeepAwake);
-    std::unique_ptr<MidiDeviceLayer> countMessages (std::unique_ptr<MidiDeviceLayer> devices);
     ZarnHelpWindowClass& helpWindowMade();
 
     ZarnHelpWindowClass* helpWindow = nullptr;
     MainWindow* ownerWindow = nullptr;
     InterfaceBaseClass* transport = nullptr;
+    MidiInterfaceClass* midiTransport = nullptr; // the transport, as made; a child component like it
     juce::TextButton* updateButton = nullptr;
     juce::ProgressBar* progressBar = nullptr;
     juce::Label* progressLabel = nullptr;
@@ -120,9 +124,7 @@ private:
     std::shared_ptr<SimulatedPedal> simulatedPedal;
     TemplateLookAndFeel lookAndFeel;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
-    UploadLockKeeper portLock; // the chosen port's, while an upload streams to it
-    const CountingDeviceLayer* sentCounter = nullptr; // owned by the transport, which outlives every pass
-    int messagesBeforePass = 0; // the counter's value when the latest pass began
+    std::unique_ptr<UploadFlow> flow; // let go after the protocol: the port stays locked until its thread has stopped
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComp)
 };

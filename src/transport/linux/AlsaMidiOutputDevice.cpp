@@ -1,5 +1,6 @@
 #include "AlsaMidiOutputDevice.h"
 
+#include "AlsaPortAddress.h"
 #include "transport/MidiDeviceCloser.h"
 
 #if JUCE_LINUX
@@ -47,15 +48,14 @@ struct AlsaMidiOutputDevice::Handle
 
 std::unique_ptr<AlsaMidiOutputDevice> AlsaMidiOutputDevice::open (const juce::String& identifier)
 {
-    const auto client = identifier.upToFirstOccurrenceOf ("-", false, false);
-    const auto port = identifier.fromFirstOccurrenceOf ("-", false, false);
+    const auto address = AlsaPortAddress::parse (identifier);
 
-    if (client.isEmpty() || port.isEmpty() || ! client.containsOnly ("0123456789") || ! port.containsOnly ("0123456789"))
+    if (! address.has_value())
         return nullptr;
 
     auto handle = std::make_unique<Handle>();
-    handle->destinationClient = client.getIntValue();
-    handle->destinationPort = port.getIntValue();
+    handle->destinationClient = address->client;
+    handle->destinationPort = address->port;
 
     // Non-blocking, as the toolkit opens it: a hand-over never waits for the port.
     if (snd_seq_open (&handle->sequencer, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK) < 0)

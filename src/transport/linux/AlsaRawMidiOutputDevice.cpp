@@ -1,6 +1,7 @@
 #include "AlsaRawMidiOutputDevice.h"
 
 #include "AlsaMidiOutputDevice.h"
+#include "AlsaPortAddress.h"
 #include "transport/MidiDeviceCloser.h"
 
 #include <cerrno>
@@ -27,19 +28,18 @@ std::unique_ptr<AlsaRawMidiOutputDevice> AlsaRawMidiOutputDevice::open (const ju
                                                                          OpenSequencerPath openSequencerPath,
                                                                          int stallLimitMs)
 {
-    const auto client = identifier.upToFirstOccurrenceOf ("-", false, false);
-    const auto port = identifier.fromFirstOccurrenceOf ("-", false, false);
+    const auto address = AlsaPortAddress::parse (identifier);
 
-    if (calls == nullptr || client.isEmpty() || port.isEmpty() || ! client.containsOnly ("0123456789") || ! port.containsOnly ("0123456789"))
+    if (calls == nullptr || ! address.has_value())
         return nullptr;
 
-    auto device = calls->deviceBehind (client.getIntValue(), port.getIntValue());
+    auto device = calls->deviceBehind (address->client, address->port);
 
     if (device.isEmpty())
         return nullptr;
 
     return std::unique_ptr<AlsaRawMidiOutputDevice> (new AlsaRawMidiOutputDevice (std::move (calls), std::move (openSequencerPath), device,
-                                                                                  client.getIntValue(), port.getIntValue(), stallLimitMs));
+                                                                                  address->client, address->port, stallLimitMs));
 }
 
 AlsaRawMidiOutputDevice::AlsaRawMidiOutputDevice (std::shared_ptr<AlsaRawMidiCalls> callsToUse, OpenSequencerPath openSequencerPathToUse,

@@ -149,8 +149,7 @@ TEST_F (PanelUpdate, APortListedBeforeItOpensTurnsTheButtonGreenOnceItOpensOrLea
     {
         SCOPED_TRACE (opens ? "opens after 1 s" : "never opens");
         UpdaterWindow updater (shortImage());
-        auto* transport = dynamic_cast<MidiInterfaceClass*> (updater.panel->getTransport());
-        ASSERT_NE (transport, nullptr);
+        auto* transport = &updater.panel->getMidiTransport();
         pumpMessages (20);
 
         if (! opens)

@@ -385,12 +385,13 @@ TEST (AlsaRawMidiOutputDevice, ADeviceThatNeverDrainsEndsTheUploadAsStoppedAndTh
     protocol->Upload();
 
     ASSERT_TRUE (pumpMessagesUntil ([&]
-                                    { return protocol->getProgressText().startsWith (BasicSysexProtocolClass::failedTextStart); },
+                                    { return protocol->getOutcome().hasEnded(); },
                                     10000));
-    EXPECT_EQ (protocol->getProgressText(),
-               "Update failed: the pedal stopped taking data after message 2 of 5. Reconnect it in update mode and press update again.");
     ASSERT_TRUE (pumpMessagesUntil ([&]
                                     { return ! protocol->isThreadRunning(); }));
+    EXPECT_EQ (protocol->getOutcome(), (UploadOutcome { UploadOutcome::Kind::pedalStalled, 2 }));
+    EXPECT_EQ (protocol->getProgressText(),
+               "Update failed: the pedal stopped taking data after message 2 of 5. Reconnect it in update mode and press update again.");
 
     protocol.reset();
 

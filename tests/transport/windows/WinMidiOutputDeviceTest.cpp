@@ -424,8 +424,7 @@ struct ScriptedUpload
     {
         protocol.Upload();
         return pumpMessagesUntil ([this]
-                                  { const auto text = protocol.getProgressText();
-                                    return text.startsWith ("Update failed") || text == BasicSysexProtocolClass::completedText; },
+                                  { return protocol.getOutcome().hasEnded() && ! protocol.isThreadRunning(); },
                                   timeoutMs);
     }
 
