@@ -7,10 +7,8 @@
 #include <vector>
 
 /**
-    Every message box of the program goes through here. In the program a box shows modally
-    (the caller goes on when the user has dismissed it); while a test records, boxes are
-    collected instead, so no modal loop runs. The command forms run without a display, where
-    a box cannot show: in console mode its text goes to the error output instead.
+    Every message box of the program goes through here: modal in the program, collected while
+    a test records, and written to the error output in console mode (no display).
     Message thread only.
 */
 class MessageBoxSeam final

@@ -8,17 +8,9 @@
 #include <functional>
 
 /**
-    Ctrl-C (SIGINT), SIGTERM (a service manager, kill) and SIGHUP (the terminal closed) as
-    the user's request to stop an upload after the message going out: while an object lives,
-    these signals only note which one came, and the command line and the window look between
-    messages, so nothing is cut in half. A standard output or error output that goes away
-    (SIGPIPE: a pager quit, `| head`) ends only the writes to it, never the upload.
-
-    A stop signal whose disposition was "ignore" when the program started stays ignored:
-    nohup ignores SIGHUP, a shell ignores SIGINT in a script's background job, and the user
-    who asked for that means it. The toolkit installs a SIGINT handler of its own when the
-    window starts, so main() notes the dispositions first (noteDispositionsAtStart).
-
+    Ctrl-C, SIGTERM and SIGHUP as a request to stop an upload after the message going out:
+    while it lives they are only noted, and looked at between messages. A signal ignored at
+    start stays ignored, so main() notes the dispositions first (noteDispositionsAtStart).
     Construction, destruction and watch() on the main thread; received() on any thread.
 */
 class StopSignals final : private juce::Timer

@@ -3,30 +3,9 @@
 #include <juce_core/juce_core.h>
 
 /**
-    One upload per port, across every Firmflow and every account on the machine: the upload
-    flow takes this lock, named after the port's device identifier, before it sends the first
-    message, and holds it until the stream has ended. A second upload to
-    the same port finds it taken and sends nothing; uploads to different ports go side by side.
-
-    No file is involved, so no account can leave behind something another account cannot
-    open, and a holder that crashed never blocks the next upload:
-      - Linux: a Unix socket bound to the lock's name in the abstract namespace. The name
-        exists exactly while a socket of a living process is bound to it; any account may
-        bind any free name, and a second bind fails, also within one process. The namespace
-        belongs to the network namespace: programs in different network namespaces (a
-        container, a sandbox without network) do not see each other's locks.
-      - Windows: a named mutex in the Global namespace, so that accounts in other sessions
-        (a second user switched to, a remote desktop) meet it too; the system marks it
-        abandoned when its owner ends, and the next upload takes it then. A mutex another
-        account created may deny us even opening it: it exists only while held, so that is
-        a taken lock too.
-
-    Anything that keeps the lock from being taken (the name taken, or the system refusing)
-    counts as taken: an upload is never let through on a lock that was not had.
-
-    The environment variable FIRMFLOW_LOCK_NAMESPACE, when set, goes into the name, so that
-    test runs that share a machine never meet each other's uploads.
-
+    One upload per port across every Firmflow and every account, named after the port's device
+    identifier: an abstract Unix socket on Linux, a Global named mutex on Windows, no file.
+    Anything that keeps it from being taken counts as taken (docs/ARCHITECTURE.md).
     Message thread (on Windows the thread that took the mutex must be the one to let it go).
 */
 class UploadLock final
@@ -45,6 +24,7 @@ public:
     /** What a refused upload says, for the port as the user knows it. */
     static juce::String describeBusy (const juce::String& portName);
 
+    /** When set, goes into the name, so that test runs sharing a machine never meet each other's uploads. */
     static constexpr const char* namespaceVariable = "FIRMFLOW_LOCK_NAMESPACE";
 
     /** An abstract socket's name has room for 107 bytes; a longer identifier is named by its SHA-256 instead. */

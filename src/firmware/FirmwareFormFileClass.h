@@ -4,13 +4,10 @@
 #include "FirmwareImageCheck.h"
 
 /**
-    A firmware image record whose bytes are read whole from a file, with no header, and
-    which is named after the file. When the file is missing or cannot be read in full the
-    user is told that the built-in image will be used and the record stays empty (no bytes,
-    size 0, empty texts): the caller then uses the built-in record.
-
-    Built on the message thread: it tells the user through FirmwareNotice, which the
-    program shows as a modal message box.
+    A firmware image record read whole from a file, with no header, named after the file.
+    When the file cannot be read in full the user is told the built-in image will be used and
+    the record stays empty (no bytes, size 0, empty texts).
+    Built on the message thread: it tells the user through a modal box (FirmwareNotice).
 */
 class FirmwareFormFileClass final : public FirmwareBaseClass
 {

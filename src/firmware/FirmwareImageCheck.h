@@ -6,19 +6,10 @@
 #include <vector>
 
 /**
-    Whether an image is fit to send to the pedal, decided before a single byte goes out.
-
-    Fit means: a non-empty run of whole System Exclusive messages back to back, with nothing
-    between or after them and only 7-bit bytes inside them, laid out as the pedal takes an
-    update: the opening message, data blocks numbered 0 .. n-1 that all give the count n in
-    the pedal's 7-bit packing, and the closing message, every message with the header and
-    the manufacturer id of the opening message.
-
-    The check reports the problems it finds, each with the number of the message concerned
-    (from 1) and the offset of the byte at fault. After a fault in the framing the message
-    boundaries are unknown, so the framing fault is the last problem kept.
-
-    It reads no byte outside the given range. Any thread.
+    Whether an image is fit to send to the pedal, decided before a byte goes out; reports each
+    problem with its message number (from 1) and byte offset, the framing fault last. Reads no
+    byte outside the given range. What "fit" means: docs/ARCHITECTURE.md, "Notes by class".
+    Any thread.
 */
 class FirmwareImageCheck final
 {

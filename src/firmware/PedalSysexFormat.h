@@ -7,26 +7,9 @@
 #include <vector>
 
 /**
-    The pedal's firmware image layout: how a raw firmware payload becomes the
-    System Exclusive messages that the updater streams, and back.
-
-    An image is 1 opening message, n data blocks and 1 closing message, back to back:
-
-        opening:  F0 id0 id1 id2 00 6A 51 01 F7                       (9 bytes)
-        data:     F0 id0 id1 id2 00 6A 52 00 <590 packed bytes> F7   (599 bytes)
-        closing:  F0 id0 id1 id2 00 6A 52 01 F7                       (9 bytes)
-
-    A data block carries 516 plain bytes: its running number (0 .. n-1) as a 16-bit
-    value, the block count n as a 16-bit value, then 512 payload bytes. Both 16-bit
-    values are big-endian (high byte first). A payload whose length is not a multiple
-    of 512 is padded with 0xFF, the value of erased flash.
-
-    7-bit packing: the plain bytes are taken in groups of up to seven. Each group is
-    preceded by one packing byte whose bit i (bit 0 = least significant) is the high
-    bit of the group's i-th byte; the group's bytes follow with their high bits
-    cleared. 516 plain bytes = 73 groups of 7 + one group of 5 = 590 packed bytes.
-
-    This file is free of JUCE so that the build-time packer can use it too.
+    The pedal's firmware image layout: a raw payload to the System Exclusive messages the
+    updater streams, and back (layout and 7-bit packing: docs/ARCHITECTURE.md). Free of JUCE
+    so that the build-time packer can use it too.
 */
 class PedalSysexFormat final
 {

@@ -5,12 +5,9 @@
 #include <vector>
 
 /**
-    Walks an image as an upload sends it: System Exclusive messages back to back, each
-    from its 0xF0 to the first 0xF7 after it, with nothing before, between or after them.
-
-    The walk reads no byte outside the given range and none at all when there are no
-    bytes. It either lists every message or stops at the first problem, which it names
-    with the number of the message concerned (from 1) and the offset of the byte at fault.
+    Walks an image as an upload sends it: System Exclusive messages back to back, nothing
+    around them. Reads no byte outside the range; lists every message or names the first
+    problem with its message number (from 1) and byte offset.
 */
 class SysexImageWalk final
 {

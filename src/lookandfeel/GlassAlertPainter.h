@@ -3,11 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    The question and message boxes: the title on a band shaded from the title-bar colour, as
-    the windows' title bars are, and the box's kind as a small glass ball with its sign in
-    the column the box keeps free for it, inside the box's edge. The toolkit's own drawing
-    puts a large pale triangle or circle there that reaches past the box's top and left edges.
-    Runs on the message thread.
+    The question and message boxes: the title on a band shaded as the title bars are, and the
+    box's kind as a small glass ball inside the box's edge, in place of the toolkit's large
+    pale sign that reaches past the box's top and left edges.
+    Message thread.
 */
 class GlassAlertPainter final
 {

@@ -3,13 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    A document window's title bar: shaded from the title-bar colour down to the window's
-    background, with its title and icon; and its glass buttons (GlassWindowButton), made
-    and placed here. Each call is the look-and-feel operation of the same name.
-
-    Title-bar colour: the toolkit's document window has none of its own, so each window
-    carries it as titleBarColourId; a window that sets none gets the look-and-feel's.
-    Runs on the message thread.
+    A document window's title bar, shaded from its titleBarColourId (or the look-and-feel's)
+    down to the window's background, and its glass buttons; each call is the look-and-feel
+    operation of the same name.
+    Message thread.
 */
 class GlassTitleBarPainter final
 {

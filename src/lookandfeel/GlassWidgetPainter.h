@@ -3,13 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    Draws the widgets in the glass style: text buttons, the combo box and its drop-down list,
-    the progress bar, text-editor outlines, scroll bars, popup menus, and the widgets the
-    program does not show (tick boxes, sliders, menu bars, the corner resizer).
-
-    Each call is the look-and-feel operation of the same name. The look-and-feel it is built
-    for supplies the colours a widget does not carry itself and the slider thumb's radius.
-    Runs on the message thread.
+    Draws the widgets in the glass style, shown or not; each call is the look-and-feel
+    operation of the same name, and the look-and-feel it is built for supplies the colours a
+    widget does not carry and the slider thumb's radius.
+    Message thread.
 */
 class GlassWidgetPainter final
 {

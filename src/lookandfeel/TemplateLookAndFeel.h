@@ -7,33 +7,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    The program's look-and-feel: a white and translucent-grey colour scheme (ColourScheme),
-    widgets drawn as glossy glass shapes, and document windows with a shaded title bar and
-    glass buttons. The drawing is done by its parts: GlassShapePainter (the shapes),
-    GlassWidgetPainter (the widgets) and GlassTitleBarPainter (title bars and their buttons).
-
-    The updater panel owns one, makes it the toolkit's default with
-    juce::LookAndFeel::setDefaultLookAndFeel and hands it back (nullptr) before deleting it.
-
-    Title-bar colour: the toolkit's document window has none of its own, so each window
-    carries it as a colour of ours and the title bar shades from it down to the window's
-    background colour:
-
-        window.setColour (TemplateLookAndFeel::titleBarColourId, ColourScheme::titleBar);
-
-    A window that sets nothing gets the default registered here (the same blue).
-
-    Combo boxes: the drop-down button is a lozenge in the box's ComboBox::buttonColourId,
-    which is transparent unless the box (or a caller of setColour on this object) sets it.
-
-    Everything here runs on the message thread; the object is read-only once built.
+    The program's look-and-feel: a white and translucent-grey scheme (ColourScheme), glass
+    widgets, shaded title bars, drawn by GlassShapePainter, GlassWidgetPainter and
+    GlassTitleBarPainter. The updater panel owns it and makes it the default.
+    Message thread; read-only once built.
 */
 class TemplateLookAndFeel : public juce::LookAndFeel_V2
 {
 public:
     enum ColourIds
     {
-        /** The colour at the top of a document window's title bar. */
+        /** The colour at the top of a document window's title bar; the toolkit's window has none, so
+            each window sets it (setColour (titleBarColourId, ColourScheme::titleBar)); default: that blue. */
         titleBarColourId = GlassTitleBarPainter::titleBarColourId,
 
         /** The ring inside a button that has the keyboard focus. */

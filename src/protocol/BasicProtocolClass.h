@@ -5,13 +5,10 @@
 #include <atomic>
 
 /**
-    An upload that ignores the image's message structure: it cuts the image into chunks
-    of 64 bytes at fixed offsets (the last one holds the rest), hands each to Tx and waits
-    16 ms after each. Its thread stays alive between passes, asleep until Upload re-arms it.
-    It shows no status text and leaves the transport's enablement alone.
-
-    The constructor, the destructor and Upload run on the message thread; run() on the
-    protocol's thread.
+    An upload that cuts the image into 64-byte chunks, hands each to Tx and waits 16 ms; its
+    thread sleeps between passes until Upload re-arms it. It shows no status text and leaves
+    the transport's enablement alone.
+    Constructor, destructor and Upload on the message thread; run() on the protocol thread.
 */
 class BasicProtocolClass final : public ProtocolBaseClass
 {

@@ -8,21 +8,10 @@
 #include <chrono>
 
 /**
-    The upload the updater uses: streams the image one System Exclusive message at a
-    time, each whole message in one Tx as a pointer into the image, and waits after each
-    for length / 3 + 10 ms, never less: counted from the end of a hand-over that returns at
-    once, from just before one that returns only once the device has taken the message. The
-    thread runs at raised priority where the system allows it (PacingPriority), so that a
-    busy computer makes the stream late as little as it can. The transport is kept disabled
-    while the stream runs.
-
-    Before it sends anything the thread checks that the image is a run of whole messages;
-    a damaged image is not sent at all. A message the transport could not hand over (the
-    device is gone, or stopped taking data) ends the pass as a failure: nothing more is sent, the progress stays
-    where it stopped and the status says after which message.
-
-    The constructor, the destructor and Upload run on the message thread; run() on the
-    protocol's thread.
+    The upload the updater uses: checks the image, then streams it one whole System Exclusive
+    message per Tx and waits length / 3 + 10 ms after each, with the transport disabled; a
+    failed hand-over ends the pass (docs/ARCHITECTURE.md, "The protocol thread").
+    Constructor, destructor and Upload on the message thread; run() on the protocol thread.
 */
 class BasicSysexProtocolClass final : public ProtocolBaseClass,
                                       public NBTime

@@ -3,13 +3,10 @@
 #include <juce_core/juce_core.h>
 
 /**
-    While it lives, the computer does not go to sleep on its own: a suspend in the middle of
-    an upload would leave the pedal half-written. Held by the upload thread for the length
-    of a pass, in the window and on the command line alike.
-
-    On Windows this is the thread's execution state (system required). Elsewhere it does
-    nothing here: the window holds the screen saver off itself, and on Linux and macOS an
-    idle suspend is the desktop's to allow (see README).
+    While it lives, the computer does not go to sleep on its own, so that a suspend cannot
+    leave the pedal half-written. On Windows the thread's execution state; elsewhere nothing
+    (the window holds the screen saver off; an idle suspend is the desktop's to allow).
+    Held by the upload thread for the length of a pass.
 */
 class KeepAwake final
 {

@@ -3,13 +3,9 @@
 #include <juce_events/juce_events.h>
 
 /**
-    The message-manager lock as a worker thread takes it: like juce::MessageManagerLock with
-    a thread to check, it gives up when that thread is asked to exit, and it also gives up
-    once the application has asked to quit. From then on the toolkit refuses the message
-    that grants the lock at once, and its own lock retries that in a loop with no pause:
-    a thread at real-time priority could then keep the message thread, which must do the
-    quitting, from ever running.
-
+    The message-manager lock as a worker thread takes it: gives up when that thread is asked
+    to exit or the application to quit, so that a real-time thread cannot keep the message
+    thread from quitting (docs/ARCHITECTURE.md, "Threads and locks").
     Constructed and destroyed on the thread that wants the lock.
 */
 class MessageThreadLock final : private juce::Thread::Listener

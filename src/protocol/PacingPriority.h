@@ -3,16 +3,9 @@
 #include <juce_core/juce_core.h>
 
 /**
-    While it lives, the thread that made it runs at the lowest real-time priority where the
-    system allows it, and so does the message thread it names (the upload thread waits for
-    that one before every message); at its end the message thread gets back what it had.
-
-    On Linux the kernel is asked first (root, CAP_SYS_NICE or RLIMIT_RTPRIO allow it; the
-    kernel alone decides); where it refuses and the system bus offers rtkit (as desktops
-    do for PipeWire and PulseAudio), rtkit is asked, with the RLIMIT_RTTIME it requires;
-    otherwise the thread lowers its nice value as far as RLIMIT_NICE allows. Elsewhere the
-    thread keeps its priority.
-
+    While it lives, the thread that made it, and the message thread it names, run at the lowest
+    real-time priority the system allows (how it is asked for: docs/ARCHITECTURE.md, "The
+    protocol thread"); at its end the message thread gets back what it had.
     Made and ended on the thread it raises; granted() on any thread.
 */
 class PacingPriority final

@@ -5,12 +5,10 @@
 #include <atomic>
 
 /**
-    What an upload shows the user: a progress value in hundredths from 0 to 1 and a
-    status text. Every change is broadcast naming `source`, the object that owns this
-    progress, so listeners can recognise it.
-
-    setProgress runs on the upload thread or the message thread, setProgressText on the
-    upload thread; the getters on whichever thread delivered the message.
+    What an upload shows the user: a progress value in hundredths from 0 to 1 and a status
+    text; every change is broadcast naming `source`, the object that owns this progress.
+    setProgress on the upload or message thread, setProgressText on the upload thread; the
+    getters on the thread that delivered the message.
 */
 class ProgressClass : public SourceChangeBroadcaster
 {

@@ -12,15 +12,10 @@
 extern bool autoupdate;
 
 /**
-    The common base of the upload protocols: a thread named "Protocol Thread" that walks
-    a firmware image and hands it to a transport, and the progress through which it
-    reports to the user.
-
-    The transport and the firmware record belong to the owner, who must destroy the
-    protocol (and so stop its thread) before either of them.
-
-    The constructor, the destructor and Upload run on the message thread; run() on the
-    protocol's own thread.
+    The common base of the upload protocols: a thread named "Protocol Thread" that hands an
+    image to a transport, and the progress it reports through. The owner must destroy the
+    protocol (so stopping its thread) before the transport and the firmware record.
+    Constructor, destructor and Upload on the message thread; run() on the protocol thread.
 */
 class ProtocolBaseClass : public juce::Thread,
                           public ProgressClass

@@ -3,12 +3,10 @@
 #include <juce_events/juce_events.h>
 
 /**
-    A change broadcaster whose messages name a chosen object rather than the broadcaster.
-
-    Listeners compare the named object with their own pointers to tell sources apart, so
-    an owner can announce "this changed" in its own name and a member in the member's.
-    Asynchronous messages coalesce as the toolkit's do: any number sent before delivery
-    reach each listener once, on the message thread, naming the object of the first.
+    A change broadcaster whose messages name a chosen object rather than the broadcaster, so
+    that an owner and its members can each announce in their own name. Asynchronous messages
+    coalesce as the toolkit's do, naming the object of the first.
+    sendChangeMessage from any thread; listeners on the message thread, or under its lock.
 */
 class SourceChangeBroadcaster : private juce::AsyncUpdater
 {

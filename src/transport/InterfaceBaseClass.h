@@ -3,12 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    What carries bytes to the pedal: a component in which the user chooses the device,
-    and a byte channel through which an upload protocol sends the image.
-
-    Every change of the device choice is announced with sendChangeMessage(); the
-    broadcast names the transport itself. Tx and Rx run on the protocol thread,
-    everything else on the message thread.
+    What carries bytes to the pedal: a component in which the user chooses the device, and a
+    byte channel for the image. Every change of the choice is broadcast naming the transport.
+    Message thread; Tx and Rx on the protocol thread.
 */
 class InterfaceBaseClass : public juce::Component,
                            public juce::ChangeBroadcaster

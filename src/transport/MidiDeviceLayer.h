@@ -5,13 +5,10 @@
 #include <memory>
 
 /**
-    The MIDI devices the transport can reach: lists of outputs and inputs, opening one
-    by the identifier that came with the list, sending one message at once, and an
-    input callback that is started and stopped.
-
-    The transport talks to devices only through this, so that the program can use the
-    toolkit's MIDI while tests use a fake list and a simulated pedal can be offered.
-    Lists and opening run on the message thread.
+    The MIDI devices the transport can reach: lists of outputs and inputs, opening one by the
+    identifier from the list, sending one message at once, an input callback. Every side
+    effect on a device goes through it, so that tests can put a fake list behind it.
+    Lists and opening on the message thread.
 */
 class MidiDeviceLayer
 {

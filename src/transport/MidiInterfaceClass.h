@@ -12,34 +12,10 @@
 #include <vector>
 
 /**
-    The MIDI transport: up to two selectors, one for the output device and one for the
-    input device, each listing "(Disconnected)" first and then the devices. The chosen
-    output device takes each Tx as one message; messages from the chosen input device
-    gather in a 256-byte ring for Rx.
-
-    Item ids: "(Disconnected)" is n + 1 for n listed devices, the device at list
-    position i is i + 1. Devices that share a name are told apart by " (2)", " (3)", ...
-    in list order. Each choice closes the direction's device, opens the chosen one and
-    broadcasts (the broadcast names the transport); the initial "(Disconnected)" arrives
-    like a choice once the message loop runs. IsConnected() tells whether the chosen
-    device really opened. A chosen output that does not open is tried again (OpenRetry),
-    with a broadcast when it opens. A choice that arrives while an upload runs (made before
-    it started, delivered later) changes nothing: the selector goes back to the open device.
-
-    The output list follows the system: while the transport is enabled (no upload runs)
-    it is read again once a second and the selector rebuilt when it changed, never while
-    the selector's list is open. The choice stays with its device (by identifier) while
-    others come and go; a chosen device that vanishes drops the selector to
-    "(Disconnected)" with a broadcast. While an upload runs (the transport disabled) the
-    list is only watched, twice a second, for the open device: once it is gone, Tx
-    refuses, and the selector drops when the upload has given the transport back. The
-    open device is gone when two reads in a row lack it (the second comes a quarter of a
-    second after the first), or at once when the system refuses a message to it.
-
-    Threads: the message thread builds, destroys, polls and chooses devices; Tx and Rx
-    run on the protocol thread; handleIncomingMidiMessage on the MIDI input thread. No
-    lock: the devices are replaced only while the transport is enabled, which it is not
-    for the whole of an upload, and the ring has one writer and one reader.
+    The MIDI transport: an output and an input selector ("(Disconnected)" first, devices of
+    one name told apart by " (2)"), Tx as one message to the chosen output, Rx from a 256-byte
+    ring. Its selector's rules: docs/ARCHITECTURE.md, "Notes by class".
+    Message thread; Tx, Rx on the protocol thread; handleIncomingMidiMessage on the MIDI input thread.
 */
 class MidiInterfaceClass final : public InterfaceBaseClass
     , public juce::ComboBox::Listener

@@ -3,11 +3,9 @@
 #include <juce_core/juce_core.h>
 
 /**
-    The operating system's MIDI service as a whole, before any device is touched.
-
-    On Linux that is the ALSA sequencer. libasound prints its own errors to the error
-    output, once for every device list the toolkit reads; the program routes them through a
-    quiet handler of its own instead and says what is wrong once, in its own words.
+    The operating system's MIDI service as a whole, before any device is touched (on Linux
+    the ALSA sequencer): libasound's own error prints are routed to a quiet handler, and the
+    program says what is wrong once, in its own words.
 */
 class MidiSystem final
 {

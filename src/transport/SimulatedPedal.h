@@ -7,27 +7,10 @@
 #include <chrono>
 
 /**
-    A model of the pedal's receiving side in update mode, for trying an upload without
-    a pedal. It checks every message the way the pedal takes it and keeps a verdict:
-    the image accepted, or the first fault with the message number and the reason.
-
-    What it checks, message by message:
-      - framing: 0xF0 first, 0xF7 last, nothing but 7-bit bytes between;
-      - the header: the manufacturer id, then 0x00 0x6A; the pedal learns the id from the
-        opening message and requires the same id on every later message, so it accepts
-        whatever id the image was built with (a maker's own image included);
-      - the commands and their order: opening, data blocks, closing;
-      - the data blocks: numbered 0, 1, 2, ... with the same block count in each, all
-        of them before the closing message;
-      - pacing: each message arrives no earlier than the previous message's
-        length / 3 + 10 ms (integer division), less 1 ms for the sender's millisecond
-        ticks, after the previous one.
-
-    A fault is kept until reset(); later messages are ignored. After an accepted image a
-    new opening message starts a new transfer, as a pedal put into update mode again.
-
-    receive() runs on whichever thread sends (the protocol thread); getVerdict() on any
-    thread. One lock guards the whole state.
+    A model of the pedal's receiving side in update mode: checks every message as the pedal
+    takes it (framing, header, order, data blocks, pacing) and keeps a verdict, the image
+    accepted or the first fault; the rules are in docs/ARCHITECTURE.md, "Notes by class".
+    receive() on the sending thread (the protocol thread); getVerdict() on any thread.
 */
 class SimulatedPedal final
 {

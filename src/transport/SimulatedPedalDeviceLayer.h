@@ -4,15 +4,9 @@
 #include "SimulatedPedal.h"
 
 /**
-    Another layer's devices plus one more output, "Simulated pedal", listed after them
-    while the pedal is plugged in.
-    Whatever is sent to that output goes to the pedal model, whose verdict the caller
-    reads from the pedal it handed in.
-
-    For the program with the pedal offered:
-        auto pedal = std::make_shared<SimulatedPedal>();
-        MidiInterfaceClass transport (true, false, SimulatedPedalDeviceLayer::onToolkitMidi (pedal));
-        ... upload ..., then pedal->getVerdict()
+    Another layer's devices plus one more output, "Simulated pedal", listed after them while
+    the pedal is plugged in; what is sent there goes to the pedal model handed in, whose
+    verdict the caller reads from it.
 */
 class SimulatedPedalDeviceLayer final : public ForwardingDeviceLayer
 {

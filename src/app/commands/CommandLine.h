@@ -9,21 +9,10 @@
 #include <vector>
 
 /**
-    The program's command line. With no arguments, or with only the window's options, the
-    program is the updater window; the command forms run without a window, without a
-    display and without the single-instance lock. Every option that takes a value also
-    takes it as --option=value:
-
-        firmflow [--simulate] [--firmware FILE.syx]       the window
-        firmflow ports [--simulate]
-        firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]
-        firmflow verify FILE.syx [--sha256 HEX]
-        firmflow export FILE.syx|-
-        firmflow --help | --version
-
-    The forms and their options are one table (forms()), which both the parser and --help
-    read: a new option is a new row there. Runs on the main thread before anything of the
-    toolkit has started.
+    The program's command line: the window, or one of the command forms (ports, upload,
+    verify, export), which run without a window or display. The forms and their options are
+    one table (forms()), read by the parser and by --help: a new option is a new row there.
+    Main thread, before anything of the toolkit has started.
 */
 class CommandLine final
 {

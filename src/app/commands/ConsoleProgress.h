@@ -7,15 +7,10 @@
 #include <vector>
 
 /**
-    The progress of an upload on the console. On a terminal a bar that redraws itself:
-    the percentage of the image's bytes sent, the messages sent and the time the pacing
-    still takes, in a line that fits the terminal's width (the bar at most barWidth long,
-    shorter words below 67 columns, down to 40); elsewhere (a log, a pipe) the same
-    figures as one line per 10 %.
-
-    Message thread; it only reads the count of messages sent that it is given. The upload
-    thread waits for the message thread at every message, so a caller whose output can block
-    (a paused terminal, a full pipe) has the lines that cannot be written at once dropped.
+    The progress of an upload on the console: on a terminal a bar that redraws itself to the
+    terminal's width, elsewhere one line per 10 %. A line its output cannot take at once is
+    dropped (dropWhenBusy): the upload thread waits for the message thread at every message.
+    Message thread; it only reads the count of messages sent that it is given.
 */
 class ConsoleProgress final
 {

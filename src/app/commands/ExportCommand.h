@@ -5,11 +5,9 @@
 #include <juce_core/juce_core.h>
 
 /**
-    `firmflow export FILE.syx`: writes the built-in image, byte for byte. The bytes go to a
-    temporary file beside the target, which is then renamed into place, so the target is
-    either left as it was or replaced whole. `firmflow export -` writes the image to the
-    standard output instead (into a pipe or a file the shell opened), never to a terminal.
-    Needs no display.
+    `firmflow export FILE.syx|-`: writes the built-in image byte for byte, through a temporary
+    file beside the target renamed into place (the target is left as it was or replaced
+    whole), or to the standard output, never to a terminal. Needs no display.
 */
 class ExportCommand final
 {

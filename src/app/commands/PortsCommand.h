@@ -10,11 +10,9 @@
 #include <vector>
 
 /**
-    `firmflow ports [--simulate]`: the output ports as the port selector offers them, one a
-    line: the selector's item id, a tab, the name as shown, a tab, the device identifier.
-    With --simulate the simulated pedal is listed too. Needs no display.
-
-    Where there is no MIDI system at all, it says so once, in one line.
+    `firmflow ports [--simulate]`: the output ports as the selector offers them, one a line
+    (item id, tab, name as shown, tab, device identifier); where there is no MIDI system at
+    all, it says so once. Needs no display.
 */
 class PortsCommand final
 {

@@ -5,13 +5,10 @@
 #include <vector>
 
 /**
-    The program's arguments, whole on every platform. On Windows they are read from the
-    UTF-16 command line: mingw's argv is in the ANSI code page, which turns a letter it cannot
-    show (the "ö" of C:\Users\Jörg, any Japanese folder name) into "?", so such a path would
-    not be found. Elsewhere argv is UTF-8.
-
-    Also keeps them as UTF-8 for the toolkit's own main(), which decodes the argv it is given
-    as UTF-8 to build the window's command line. Main thread, before the toolkit starts.
+    The program's arguments, whole on every platform: on Windows read from the UTF-16 command
+    line (mingw's ANSI argv turns "ö" into "?"), elsewhere argv as UTF-8; also kept as UTF-8
+    for the toolkit's own main().
+    Main thread, before the toolkit starts.
 */
 class ProgramArguments final
 {

@@ -13,14 +13,9 @@ class SimulatedPedal;
 
 /**
     `firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]`: a whole update with
-    no window, through the transport, the upload protocol and the upload flow that the
-    window uses. The port is chosen in the transport's selector as a user chooses it; the
-    message loop runs on this thread while the protocol's thread streams the image.
-
-    Nothing is sent unless the image passes the image check and the port opens. Ctrl-C,
-    SIGTERM and SIGHUP stop the stream after the message going out at that moment (unless
-    they were ignored when the program started); an output that goes away ends only the
-    lines written to it, and one that blocks never holds the stream.
+    no window, through the same transport, protocol and upload flow as the window; nothing is
+    sent unless the image is fit to send and the port opens.
+    Main thread, running the message loop while the protocol thread streams the image.
 */
 class UploadCommand final
 {

@@ -5,11 +5,9 @@
 #include <juce_core/juce_core.h>
 
 /**
-    `firmflow verify FILE.syx [--sha256 HEX]`: checks an image file as an upload would
-    before it sends it, and prints what it found (messages, bytes, data blocks, the time the
-    pacing takes, the SHA-256) or every problem with its message number and byte offset.
-    Given the SHA-256 that the image's maker published, it also says whether the file is
-    that image. Needs no display.
+    `firmflow verify FILE.syx [--sha256 HEX]`: checks an image file as an upload would and
+    prints what it found (messages, bytes, blocks, pacing time, SHA-256) or every problem;
+    given the maker's SHA-256, also whether the file is that image. Needs no display.
 */
 class VerifyCommand final
 {

@@ -21,9 +21,7 @@ class MidiInterfaceClass;
     The updater panel: builds the look-and-feel, the help window, the MIDI transport, the
     firmware image and the upload protocol, lays out the widgets and follows the transport
     and the protocol.
-
-    Everything runs on the message thread, except the protocol's progress callbacks, which
-    run on the upload thread while it holds the message-manager lock.
+    Message thread; the progress callbacks on the upload thread, under the message-manager lock.
 */
 class ContentComp final : public juce::Component,
                           public juce::Button::Listener,

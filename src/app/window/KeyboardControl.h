@@ -3,12 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    Lets a keyboard-only user work a window. Space presses the focused button as Return does
-    (the toolkit's buttons take Return only); Tab, when no widget has the focus (a focused
-    button was disabled), goes to the component named below; and that component of the
-    window can be given the keyboard focus as the window opens: the window can only take the focus once the window
-    system has put it on screen, a few moments after it was shown.
-
+    Lets a keyboard-only user work a window: Space presses the focused button, Tab with no
+    focused widget goes to the named component, which can get the focus as the window opens
+    (only once the window system has put it on screen).
     Message thread.
 */
 class KeyboardControl final : public juce::KeyListener

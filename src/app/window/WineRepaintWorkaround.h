@@ -3,14 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    Repaints the program's windows under wine.
-
-    The toolkit's Windows windows collect repaint requests and hand them to the system on
-    each vertical blank of the monitor, which they wait for through DXGI. Wine (8.0) never
-    reports a vertical blank, so under wine a window draws its first frame and then nothing
-    more: no progress, no button colours, no status text. Under wine this object flushes
-    every window's pending repaints 60 times a second instead. On Windows itself, and on
-    every other platform, it is never created.
+    Under wine, flushes every window's pending repaints 60 times a second: wine never reports
+    the vertical blank the toolkit's windows wait for (docs/ARCHITECTURE.md, "Notes by class").
+    Never created on Windows itself or elsewhere.
 */
 class WineRepaintWorkaround final : private juce::Timer
                                   , private juce::DeletedAtShutdown

@@ -5,14 +5,10 @@
 #include <memory>
 
 /**
-    An ALSA sequencer output of our own, for Linux: the toolkit's output sends the same
-    events but drops ALSA's result, so a port that went away (a pedal unplugged, switched
-    off) would take message after message without a word. This one addresses each event
-    to the destination port itself, so that a vanished port is an error, and reports it.
-
-    Opened by the toolkit's identifier for a port, "client-port". Protocol thread sends;
-    opening and closing on the message thread; the connection itself is closed on a thread
-    of its own (MidiDeviceCloser).
+    An ALSA sequencer output of our own that addresses each event to the destination port
+    itself, so that a vanished port is an error (the toolkit's drops ALSA's result). Opened
+    by "client-port"; the connection is closed on a thread of its own (MidiDeviceCloser).
+    Protocol thread sends; opening and closing on the message thread.
 */
 class AlsaMidiOutputDevice final : public MidiDeviceLayer::OutputDevice
 {

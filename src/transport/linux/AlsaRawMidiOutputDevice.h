@@ -7,19 +7,9 @@
 #include <memory>
 
 /**
-    A sound card's hardware MIDI port written through its raw MIDI device, for Linux, as the
-    ALSA project's `amidi -s` does: the sequencer's bridge to such a port drops a whole SysEx
-    without a word when the port's buffer lacks room, where a raw write waits for room. The
-    device is opened for the upload alone, when the upload claims it or sends first, and given
-    back after it; while only chosen it holds nothing.
-
-    When another program holds the port, the upload goes through the sequencer as for any other
-    port, and the claim names the programs connected to it.
-
-    A write that finds no room waits for it; a device that takes no byte for stallLimitMs has
-    stopped taking data and fails the message. Closing never waits: the device is closed on a
-    thread of its own, after a drop when the upload was abandoned mid-message.
-
+    A sound card's hardware MIDI port written through its raw MIDI device, as `amidi -s` does,
+    opened for the upload alone (docs/ARCHITECTURE.md, "Each system's output"). Closing never
+    waits: the device is closed on a thread of its own.
     Protocol thread sends; opening, claiming, giving back and closing on the message thread.
 */
 class AlsaRawMidiOutputDevice final : public MidiDeviceLayer::OutputDevice
@@ -79,6 +69,7 @@ private:
     OpenSequencerPath openSequencerPath;
     const juce::String deviceName;
     const int client, port;
+    // A device that takes no byte for this long has stopped taking data: the message fails.
     const int stallLimitMs;
 
     // Replaced on the message thread only while no upload sends (the transport is not

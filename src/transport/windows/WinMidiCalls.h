@@ -6,13 +6,9 @@
 #include <vector>
 
 /**
-    The few winmm calls the Windows output makes, behind a seam so that tests can play a
-    driver that refuses a message, reports an error, never hands a buffer back, or a list
-    of devices that changes under the program. Results are winmm's MMRESULT values, 0
-    meaning no error.
-
-    Written without winmm's own types, so that the output's logic builds and is tested on
-    every platform; on Windows the values are checked against winmm's at compile time.
+    The few winmm calls the Windows output makes, behind a seam so that tests can play any
+    driver; results are winmm's MMRESULT values, 0 meaning no error. Free of winmm's types so
+    that it builds everywhere; on Windows the values are checked against winmm's at compile time.
 */
 class WinMidiCalls
 {

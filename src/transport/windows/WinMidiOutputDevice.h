@@ -6,14 +6,10 @@
 #include <memory>
 
 /**
-    A winmm output of our own, for Windows: the toolkit's sends the same messages but ignores
-    what winmm answers, so a refused message counts as sent, and it waits for the driver to
-    give a long message's buffer back with no limit, so a stuck driver hangs the upload. This
-    one checks every result, and gives a buffer a time that grows with the message's length:
-    a driver that keeps it longer has failed the message (and the device takes no more).
-
-    Opened by the identifier of WinMidiPortList, looked up in winmm's list at the moment of
-    opening. Protocol thread sends; opening and closing on the message thread.
+    A winmm output of our own, for Windows, that checks every winmm result and gives a long
+    message's buffer a time that grows with its length (docs/ARCHITECTURE.md, "Each system's
+    output"). Opened by WinMidiPortList's identifier, looked up at the moment of opening.
+    Protocol thread sends; opening and closing on the message thread.
 */
 class WinMidiOutputDevice final : public MidiDeviceLayer::OutputDevice
 {

@@ -7,23 +7,9 @@
 #include <vector>
 
 /**
-    winmm's MIDI outputs as Firmflow lists them on Windows, read from winmm itself: the
-    toolkit's list leaves out a device whose details winmm cannot give, so its positions are
-    not device ids, and it names a second device of one name "X-2" where Linux shows "X (2)".
-
-    Names: where Windows has told two devices of one name apart by a number of its own
-    ("2- X" on the classic stack, "X (2)" in the MIDI service, and inside a further port's
-    name: "MIDIOUT2 (2- X)", "X (2) group 1"), the number goes and the devices
-    are listed under their shared name, the one Windows numbered 2 after the first, so that
-    the transport names them "X" and "X (2)" as on every platform. A name with such a number
-    and no other device of that name is left as it is: it may be the user's own.
-
-    Identifiers: the device interface path, in lower case (the MIDI service gives it so, the
-    classic stack in mixed case), stays with the device while it is plugged in. Ports of one
-    device that share a path add their name. Without a path a device has only its name;
-    devices that then share a name add "[k of n]", so that when one of them goes every one
-    of their identifiers changes: a choice is dropped, never moved to the other pedal.
-
+    winmm's MIDI outputs as Firmflow lists them on Windows, read from winmm itself (the
+    toolkit's list skips devices and numbers names its own way); how names and identifiers
+    are made is in docs/ARCHITECTURE.md, "Notes by class".
     Any thread; each call reads winmm's list afresh.
 */
 class WinMidiPortList final
