@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PanelShortcuts.h"
+#include "StatusAnnouncer.h"
 #include "WindowOptions.h"
 #include "app/UploadLockKeeper.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
@@ -55,6 +57,19 @@ public:
     /** The image's fingerprint in one line, as the info line's tooltip shows it on request. */
     juce::String fingerprintText() const;
 
+    /** The fingerprint and the key that copies it, as a screen reader reads the info line. */
+    juce::String fingerprintDescription() const;
+
+    /** The keys the window hands to the panel wherever its focus is: F1, the copy key. */
+    juce::KeyListener& getShortcuts() noexcept { return shortcuts; }
+
+    /** What a screen reader is told of the help button: it has a key of its own. */
+    static juce::String helpKeyDescription();
+
+    /** Why the update button cannot be pressed, as a screen reader is told. */
+    static constexpr const char* portNotChosenText = "The pedal's MIDI port is not chosen yet (STEP1).";
+    static constexpr const char* updateRunningText = "An update is running.";
+
     /** The upload protocol; the main window stops its thread when it closes. */
     ProtocolBaseClass* protocol = nullptr;
 
@@ -99,6 +114,9 @@ private:
     void setKeepingAwake (bool shouldKeepAwake);
     std::unique_ptr<MidiDeviceLayer> countMessages (std::unique_ptr<MidiDeviceLayer> devices);
     ZarnHelpWindowClass& helpWindowMade();
+    void showHelp();
+    void copyFingerprint();
+    juce::String whyUpdateIsUnavailable();
 
     ZarnHelpWindowClass* helpWindow = nullptr;
     MainWindow* ownerWindow = nullptr;
@@ -123,6 +141,8 @@ private:
     UploadLockKeeper portLock; // the chosen port's, while an upload streams to it
     const CountingDeviceLayer* sentCounter = nullptr; // owned by the transport, which outlives every pass
     int messagesBeforePass = 0; // the counter's value when the latest pass began
+    PanelShortcuts shortcuts;
+    StatusAnnouncer statusAnnouncer; // says each status shown on the status line
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComp)
 };
