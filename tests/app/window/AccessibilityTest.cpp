@@ -340,12 +340,11 @@ TEST_F (AccessibilityOfTheWindows, AFailureIsSaidWholeAndAtOnce)
         updater->pedal->unplugAfter (c.unplugAfter);
         updater->pressUpdate();
 
-        ASSERT_TRUE (pumpMessagesUntil ([&]
-                                        { return updater->statusLine().contains ("failed"); },
-                                        10000));
+        // The status line still shows the previous case's failure: wait for this one's words.
+        const auto failure = BasicSysexProtocolClass::disconnectedText (c.unplugAfter, 22);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return recorder.texts().contains (failure); }, 10000)) << recorder.texts().joinIntoString (" | ");
         pumpMessages (300);
 
-        const auto failure = BasicSysexProtocolClass::disconnectedText (c.unplugAfter, 22);
         auto expected = juce::StringArray ("Uploading firmware");
         expected.addArray (c.progressSaid);
         expected.add (failure);
