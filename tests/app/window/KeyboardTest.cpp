@@ -148,8 +148,18 @@ TEST (Keyboard, TabGoesHelpThenThePortSelectorThenUpdate)
     auto* selector = selectorOf (*updater.panel);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return selector->hasKeyboardFocus (false); }, 5000));
     updater.choosePedal();
-    updater.panel->getHelpButton()->grabKeyboardFocus();
-    ASSERT_TRUE (updater.panel->getHelpButton()->hasKeyboardFocus (false));
+
+    // The focus can only be given while the window has the display's input focus.
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    {
+                                        if (! window.getPeer()->isFocused())
+                                            window.toFront (true);
+                                        else
+                                            updater.panel->getHelpButton()->grabKeyboardFocus();
+
+                                        return updater.panel->getHelpButton()->hasKeyboardFocus (false);
+                                    },
+                                    5000));
 
     type (window, tab);
     EXPECT_TRUE (selector->hasKeyboardFocus (false));
