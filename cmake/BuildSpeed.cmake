@@ -22,6 +22,8 @@ set (firmflow_toolkit_headers
 function (firmflow_build_speed_for target)
     target_precompile_headers (${target} PRIVATE ${firmflow_toolkit_headers})
     set_target_properties (${target} PROPERTIES UNITY_BUILD ${FIRMFLOW_UNITY_BUILD})
+    # Xlib's macros (KeyPress, None, Status) would break the toolkit's names in any source batched after it.
+    set_source_files_properties (${PROJECT_SOURCE_DIR}/src/app/window/X11Quirks.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     if (NOT WIN32)
         foreach (module juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
                         juce_audio_basics juce_audio_devices juce_cryptography)

@@ -5,6 +5,16 @@
 
 #include <utility>
 
+namespace
+{
+/** The button with the title a screen reader says; its name stays as the window looks it up. */
+juce::Button* titled (juce::Button* button, const juce::String& title)
+{
+    button->setTitle (title);
+    return button;
+}
+} // namespace
+
 GlassTitleBarPainter::GlassTitleBarPainter (const juce::LookAndFeel& lf)
     : lookAndFeel (lf)
 {
@@ -72,7 +82,7 @@ juce::Button* GlassTitleBarPainter::createDocumentWindowButton (int buttonType)
         cross.addLineSegment (juce::Line<float> (0.0f, 0.0f, 1.0f, 1.0f), crossThickness);
         cross.addLineSegment (juce::Line<float> (1.0f, 0.0f, 0.0f, 1.0f), crossThickness);
 
-        return new GlassWindowButton ("close", ColourScheme::closeButton, cross, cross);
+        return titled (new GlassWindowButton ("close", ColourScheme::closeButton, cross, cross), "Close");
     }
 
     if (buttonType == juce::DocumentWindow::minimiseButton)
@@ -80,7 +90,7 @@ juce::Button* GlassTitleBarPainter::createDocumentWindowButton (int buttonType)
         juce::Path bar;
         bar.addLineSegment (juce::Line<float> (0.0f, 0.5f, 1.0f, 0.5f), 0.25f);
 
-        return new GlassWindowButton ("minimise", ColourScheme::minimiseButton, bar, bar);
+        return titled (new GlassWindowButton ("minimise", ColourScheme::minimiseButton, bar, bar), "Minimise");
     }
 
     if (buttonType == juce::DocumentWindow::maximiseButton)
@@ -99,7 +109,7 @@ juce::Button* GlassTitleBarPainter::createDocumentWindowButton (int buttonType)
         squares.addRectangle (45.0f, 45.0f, 100.0f, 100.0f);
         juce::PathStrokeType (30.0f).createStrokedPath (squares, squares);
 
-        return new GlassWindowButton ("maximise", ColourScheme::maximiseButton, plus, squares);
+        return titled (new GlassWindowButton ("maximise", ColourScheme::maximiseButton, plus, squares), "Maximise");
     }
 
     return nullptr;

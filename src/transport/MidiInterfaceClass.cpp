@@ -1,6 +1,9 @@
 #include "MidiInterfaceClass.h"
 
 #include "MidiDeviceLayerChoice.h"
+#include "TitledComboBox.h"
+
+#include <algorithm>
 
 MidiInterfaceClass::MidiInterfaceClass (bool output, bool input)
     : MidiInterfaceClass (output, input, MidiDeviceLayerChoice::devices (nullptr))
@@ -40,7 +43,8 @@ void MidiInterfaceClass::createSelector (const juce::String& name,
                                          std::unique_ptr<juce::ComboBox>& selector,
                                          std::unique_ptr<juce::Label>& label)
 {
-    selector = std::make_unique<juce::ComboBox> (name);
+    // Its owner may title it for a screen reader, which the toolkit's box would not say.
+    selector = std::make_unique<TitledComboBox> (name);
     addAndMakeVisible (*selector);
 
     // Attached after the selector is a child, so that the caption becomes a child of the transport too.

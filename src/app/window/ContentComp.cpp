@@ -1,7 +1,10 @@
 #include "ContentComp.h"
 
+#include "ExplainedTextButton.h"
+#include "PercentProgressBar.h"
 #include "ZarnHelpWindowClass.h"
 #include "firmware/ImageProblemText.h"
+#include "app/AnnouncementSeam.h"
 #include "app/MessageBoxSeam.h"
 #include "firmware/FirmwareFormFileClass.h"
 #include "firmware/FirmwareImageCheck.h"
@@ -46,28 +49,42 @@ ContentComp::ContentComp (MainWindow* owner, const WindowOptions& options)
     infoLabel = new juce::Label (juce::String(), infoText);
     addAndMakeVisible (infoLabel);
     infoLabel->setTooltip (fingerprintText());
+    infoLabel->setDescription (fingerprintDescription());
 
     step1Label = new juce::Label (juce::String(), "STEP1");
     addAndMakeVisible (step1Label);
     step2Label = new juce::Label (juce::String(), "STEP2");
     addAndMakeVisible (step2Label);
 
-    updateButton = new juce::TextButton ("update", "click here to update the product");
+    // The selector's caption names no pedal, and the toolkit would name it by the chosen port.
+    for (auto* child : transport->getChildren())
+        if (child->getName() == MidiInterfaceClass::outputSelectorName)
+            child->setTitle (step1Label->getText() + ": the pedal's MIDI port");
+
+    // A disabled button says why, where the toolkit would leave it out of a screen reader's reach.
+    auto* explainedUpdateButton = new ExplainedTextButton ("update", "click here to update the product");
+    explainedUpdateButton->whyDisabled = [this] { return whyUpdateIsUnavailable(); };
+    updateButton = explainedUpdateButton;
     addAndMakeVisible (updateButton);
     updateButton->addListener (this);
     updateButton->setConnectedEdges (juce::Button::ConnectedOnLeft);
     setUpdateButtonState();
 
     progress = 0.0;
-    progressBar = new juce::ProgressBar (progress);
+    progressBar = new PercentProgressBar (progress);
     addAndMakeVisible (progressBar);
 
     progressLabel = new juce::Label (juce::String(), "Update progress:");
     progressLabel->attachToComponent (progressBar, false);
+    progressBar->setTitle (progressLabel->getText().trimCharactersAtEnd (":"));
 
     helpButton = new juce::TextButton ("Help", "click here to get help");
     addAndMakeVisible (helpButton);
     helpButton->addListener (this);
+    helpButton->setDescription (helpKeyDescription());
+
+    shortcuts.onHelp = [this] { showHelp(); };
+    shortcuts.onCopyFingerprint = [this] { copyFingerprint(); };
 
     // A failure's words are longer than the status line: they show whole below the bar too.
     failureLabel = new juce::Label();
@@ -155,6 +172,42 @@ void ContentComp::tellFileNotUsed (const juce::String& path, const juce::String&
 juce::String ContentComp::fingerprintText() const
 {
     return "SHA-256 of the image: " + ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize());
+}
+
+juce::String ContentComp::fingerprintDescription() const
+{
+    return fingerprintText() + ". " + PanelShortcuts::copyFingerprintKey.getTextDescription() + " copies it.";
+}
+
+juce::String ContentComp::helpKeyDescription()
+{
+    return PanelShortcuts::helpKey.getTextDescription() + " opens the help from anywhere in the window.";
+}
+
+void ContentComp::copyFingerprint()
+{
+    juce::SystemClipboard::copyTextToClipboard (ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()));
+    AnnouncementSeam::announce ("SHA-256 of the image copied", AnnouncementSeam::Priority::medium);
+}
+
+void ContentComp::showHelp()
+{
+    // As the help button shows it; one already open comes to the front with the focus.
+    auto& help = helpWindowMade();
+
+    if (help.isVisible())
+    {
+        help.toFront (true);
+        return;
+    }
+
+    help.setVisible (true);
+    help.centreWithSize (550, 400);
+}
+
+juce::String ContentComp::whyUpdateIsUnavailable()
+{
+    return transport->IsConnected() ? updateRunningText : portNotChosenText;
 }
 
 juce::DocumentWindow* ContentComp::getHelpWindow()
@@ -313,6 +366,7 @@ void ContentComp::protocolChanged()
 
     const auto text = protocol->getProgressText();
     progressLabel->setText (progressPrefix + text, juce::dontSendNotification);
+    statusAnnouncer.statusShown (text, shown);
 
     // Decided on the outcome, never on the words: they are the user's to read.
     const auto outcome = getOutcome();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PanelShortcuts.h"
+#include "StatusAnnouncer.h"
 #include "WindowOptions.h"
 #include "app/UploadFlow.h"
 #include "lookandfeel/TemplateLookAndFeel.h"
@@ -53,6 +55,19 @@ public:
     /** The image's fingerprint in one line, as the info line's tooltip shows it on request. */
     juce::String fingerprintText() const;
 
+    /** The fingerprint and the key that copies it, as a screen reader reads the info line. */
+    juce::String fingerprintDescription() const;
+
+    /** The keys the window hands to the panel wherever its focus is: F1, the copy key. */
+    juce::KeyListener& getShortcuts() noexcept { return shortcuts; }
+
+    /** What a screen reader is told of the help button: it has a key of its own. */
+    static juce::String helpKeyDescription();
+
+    /** Why the update button cannot be pressed, as a screen reader is told. */
+    static constexpr const char* portNotChosenText = "The pedal's MIDI port is not chosen yet (STEP1).";
+    static constexpr const char* updateRunningText = "An update is running.";
+
     /** The upload protocol; the main window stops its thread when it closes. */
     ProtocolBaseClass* protocol = nullptr;
 
@@ -100,6 +115,9 @@ private:
     void showVerdict (bool shouldShow);
     void setKeepingAwake (bool shouldKeepAwake);
     ZarnHelpWindowClass& helpWindowMade();
+    void showHelp();
+    void copyFingerprint();
+    juce::String whyUpdateIsUnavailable();
 
     ZarnHelpWindowClass* helpWindow = nullptr;
     MainWindow* ownerWindow = nullptr;
@@ -123,6 +141,8 @@ private:
     TemplateLookAndFeel lookAndFeel;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     std::unique_ptr<UploadFlow> flow; // let go after the protocol: the port stays locked until its thread has stopped
+    PanelShortcuts shortcuts;
+    StatusAnnouncer statusAnnouncer; // says each status shown on the status line
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComp)
 };

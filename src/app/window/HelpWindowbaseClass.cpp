@@ -9,6 +9,7 @@ HelpWindowbaseClass::HelpWindowbaseClass()
     // The toolkit's window has no title-bar colour of its own; the look-and-feel reads it from here.
     setColour (TemplateLookAndFeel::titleBarColourId, ColourScheme::titleBar);
     setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, true); // on the left, as the title bar is drawn
+    setTitle (getName()); // a screen reader names the window as its title bar reads
 }
 
 void HelpWindowbaseClass::closeButtonPressed()
@@ -40,7 +41,9 @@ void HelpWindowbaseClass::visibilityChanged()
 
     if (isVisible())
     {
-        keyboard.focusWhenShown (*this);
+        // The text itself, not the window, so that it shows the focus and a screen reader reads it.
+        auto* content = getContentComponent();
+        keyboard.focusWhenShown (content != nullptr ? *content : static_cast<juce::Component&> (*this));
     }
     else if (focusBefore != nullptr && focusBefore->isShowing())
     {

@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "ContentComp.h"
+#include "ScreenReaderTraverser.h"
+#include "StatusAnnouncer.h"
 #include "app/MessageBoxSeam.h"
 #include "app/StopSignals.h"
 #include "app/commands/CommandLine.h"
@@ -24,6 +26,8 @@ MainWindow::MainWindow (const WindowOptions& options)
     setResizable (true, false);
     setContentOwned (contentComp, false);
     setName (contentComp->getFirmware()->getDescription());
+    setTitle (getName()); // a screen reader names the window as its title bar reads
+    addKeyListener (&contentComp->getShortcuts());
     setVisible (true);
     // A keyboard-only user starts at the port selector, without a click into the window first.
     keyboard.focusWhenShown (*contentComp->getTransport());
@@ -57,7 +61,13 @@ bool MainWindow::stopUpload()
 
     contentComp->protocol->signalThreadShouldExit();
     contentComp->protocol->waitForThreadToExit (stopWaitMs);
+    StatusAnnouncer::tellStopped (contentComp->getMessagesSentInPass(), contentComp->getNumMessages());
     return true;
+}
+
+std::unique_ptr<juce::ComponentTraverser> MainWindow::createFocusTraverser()
+{
+    return std::make_unique<ScreenReaderTraverser>();
 }
 
 void MainWindow::stopUploadAndQuit()

@@ -38,6 +38,9 @@ public:
     /** The window's size is fixed: unlike a resize, the toolkit's full-screen switch ignores the limits. */
     void maximiseButtonPressed() override {}
 
+    /** A screen reader's order of the widgets: the focus order with the disabled ones kept. */
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+
     ContentComp* getContentComp() const noexcept { return contentComp; }
 
     static constexpr int width = 650;

@@ -8,4 +8,5 @@ ZarnHelpWindowClass::ZarnHelpWindowClass()
     setResizable (true, false);
     setContentOwned (content, false);
     setName ("Firmware Update Help");
+    setTitle (getName());
 }

@@ -35,6 +35,7 @@ ZarnHelpWindowContentComp::ZarnHelpWindowContentComp()
     instructionsEditor->setText (Zarninstructions, true);
     // Escape belongs to the window, which hides on it; the text has nothing to do with it.
     instructionsEditor->setEscapeAndReturnKeysConsumed (false);
+    instructionsEditor->setTitle ("Firmware update procedure");
 }
 
 ZarnHelpWindowContentComp::~ZarnHelpWindowContentComp()
@@ -46,4 +47,20 @@ ZarnHelpWindowContentComp::~ZarnHelpWindowContentComp()
 void ZarnHelpWindowContentComp::resized()
 {
     instructionsEditor->setBounds (0, 0, getWidth(), getHeight());
+}
+
+void ZarnHelpWindowContentComp::paintOverChildren (juce::Graphics& g)
+{
+    // A read-only editor shows no caret and the look-and-feel draws its outline the same
+    // focused or not: the mark an editable one gets shows where the keyboard is.
+    if (instructionsEditor->hasKeyboardFocus (true))
+    {
+        g.setColour (instructionsEditor->findColour (juce::TextEditor::focusedOutlineColourId));
+        g.drawRect (getLocalBounds(), focusMarkThickness);
+    }
+}
+
+void ZarnHelpWindowContentComp::focusOfChildComponentChanged (FocusChangeType)
+{
+    repaint();
 }

@@ -14,6 +14,12 @@ public:
 
     void resized() override;
 
+    /** Marks the text while it has the keyboard focus. */
+    void paintOverChildren (juce::Graphics& g) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+
+    static constexpr int focusMarkThickness = 2;
+
 private:
     // Within this window only: the panel's tooltip window serves the whole desktop, and two of
     // them on the desktop would both show every tip (the toolkit asserts on that).

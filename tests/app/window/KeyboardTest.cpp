@@ -1,3 +1,4 @@
+#include "app/AnnouncementSeam.h"
 #include "app/window/ContentComp.h"
 #include "app/window/MainWindow.h"
 #include "firmware/PedalSysexFormat.h"
@@ -6,6 +7,10 @@
 #include "transport/InterfaceBaseClass.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 // A keyboard-only user: the window opens with the port selector focused, Tab moves between
 // the widgets, space or Return presses the focused button, Escape closes the help window.
@@ -58,6 +63,8 @@ const juce::KeyPress down (juce::KeyPress::downKey);
 const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
 const juce::KeyPress returnKey (juce::KeyPress::returnKey);
 const juce::KeyPress escape (juce::KeyPress::escapeKey);
+const juce::KeyPress f1 (juce::KeyPress::F1Key);
+const juce::KeyPress copyFingerprint ('C', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'C');
 } // namespace
 
 TEST (Keyboard, AWholeUpdateFromTheOpenWindowWithoutTheMouse)
@@ -129,4 +136,134 @@ TEST (Keyboard, TheHelpButtonOpensTheHelpWindowAndEscapeClosesIt)
     type (window, returnKey);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return help->isVisible(); }, 5000));
     help->setVisible (false);
+}
+
+TEST (Keyboard, TabGoesHelpThenThePortSelectorThenUpdate)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    UpdaterWindow updater;
+    auto& window = *updater.window;
+    auto* selector = selectorOf (*updater.panel);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selector->hasKeyboardFocus (false); }, 5000));
+    updater.choosePedal();
+
+    // The focus can only be given while the window has the display's input focus.
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    {
+                                        if (! window.getPeer()->isFocused())
+                                            window.toFront (true);
+                                        else
+                                            updater.panel->getHelpButton()->grabKeyboardFocus();
+
+                                        return updater.panel->getHelpButton()->hasKeyboardFocus (false);
+                                    },
+                                    5000));
+
+    type (window, tab);
+    EXPECT_TRUE (selector->hasKeyboardFocus (false));
+    type (window, tab);
+    EXPECT_TRUE (updater.panel->getUpdateButton()->hasKeyboardFocus (false));
+    type (window, shiftTab);
+    EXPECT_TRUE (selector->hasKeyboardFocus (false));
+    type (window, shiftTab);
+    EXPECT_TRUE (updater.panel->getHelpButton()->hasKeyboardFocus (false));
+}
+
+TEST (Keyboard, F1OpensTheHelpFromAnyWidgetAndEscapeClosesIt)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    UpdaterWindow updater;
+    auto& window = *updater.window;
+    auto* help = updater.panel->getHelpWindow();
+    auto* selector = selectorOf (*updater.panel);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selector->hasKeyboardFocus (false); }, 5000));
+
+    // From the selector, from the help button, and with the window itself focused (a
+    // disabled button lost the focus): the key reaches the panel from each.
+    const std::vector<std::pair<const char*, std::function<void()>>> froms {
+        { "selector", [&] { selector->grabKeyboardFocus(); } },
+        { "help button", [&] { updater.panel->getHelpButton()->grabKeyboardFocus(); } },
+        { "window", [&] { window.grabKeyboardFocus(); } },
+    };
+
+    for (const auto& [where, focus] : froms)
+    {
+        SCOPED_TRACE (where);
+        window.toFront (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getPeer()->isFocused(); }, 2000));
+        focus();
+        type (window, f1);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return help->isVisible() && help->hasKeyboardFocus (true); }, 5000));
+        EXPECT_EQ (help->getBounds().getWidth(), 550);
+
+        // Pressed again in the help window it changes nothing; Escape closes it.
+        type (*help, f1);
+        EXPECT_TRUE (help->isVisible());
+        type (*help, escape);
+        EXPECT_FALSE (help->isVisible());
+        pumpMessages (100);
+    }
+}
+
+TEST (Keyboard, TheHelpTextShowsAFocusMarkWhileItHasTheFocus)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    UpdaterWindow updater;
+    auto* help = updater.panel->getHelpWindow();
+    auto* content = help->getContentComponent();
+    auto* editor = dynamic_cast<juce::TextEditor*> (content->getChildComponent (0));
+    ASSERT_NE (editor, nullptr);
+    const auto unfocused = content->createComponentSnapshot (content->getLocalBounds());
+
+    help->setVisible (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->hasKeyboardFocus (false); }, 5000));
+    const auto focused = content->createComponentSnapshot (content->getLocalBounds());
+
+    // The mark runs along the edge; the text inside is as it was.
+    const auto mid = content->getHeight() / 2;
+    EXPECT_NE (focused.getPixelAt (0, mid), unfocused.getPixelAt (0, mid));
+    EXPECT_NE (focused.getPixelAt (content->getWidth() - 1, mid), unfocused.getPixelAt (content->getWidth() - 1, mid));
+    EXPECT_NE (focused.getPixelAt (content->getWidth() / 2, 0), unfocused.getPixelAt (content->getWidth() / 2, 0));
+
+    for (int y = 20; y < content->getHeight() - 20; y += 7)
+        ASSERT_EQ (focused.getPixelAt (content->getWidth() / 2, y), unfocused.getPixelAt (content->getWidth() / 2, y)) << y;
+
+    // The focus gone, the mark goes.
+    help->setVisible (false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! editor->hasKeyboardFocus (false); }, 5000));
+    const auto after = content->createComponentSnapshot (content->getLocalBounds());
+    EXPECT_EQ (after.getPixelAt (0, mid), unfocused.getPixelAt (0, mid));
+}
+
+TEST (Keyboard, TheCopyKeyPutsTheImagesFingerprintOnTheClipboardAndSaysSo)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    juce::StringArray said;
+    AnnouncementSeam::setSink ([&] (const juce::String& text, AnnouncementSeam::Priority) { said.add (text); });
+    const juce::ScopeGuard sinkGoes { [] { AnnouncementSeam::setSink (nullptr); } };
+
+    UpdaterWindow updater;
+    auto& window = *updater.window;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selectorOf (*updater.panel)->hasKeyboardFocus (false); }, 5000));
+    juce::SystemClipboard::copyTextToClipboard ("something else");
+
+    type (window, copyFingerprint);
+
+    const auto fingerprint = updater.panel->fingerprintText().fromLastOccurrenceOf (" ", false, false);
+    EXPECT_EQ (fingerprint.length(), 64);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), fingerprint);
+    EXPECT_EQ (said, juce::StringArray ("SHA-256 of the image copied"));
+
+    // The same letter without Shift is not the copy key.
+    juce::SystemClipboard::copyTextToClipboard ("something else");
+    type (window, juce::KeyPress ('c', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "something else");
 }
