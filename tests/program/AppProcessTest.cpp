@@ -203,6 +203,8 @@ TEST_F (AppProcess, ClosingTheWindowDuringAnUploadAsksAndStopAndCloseQuitsPrompt
     EXPECT_FALSE (errors.contains ("killing thread by force")) << errors;
 }
 
+// An X server of the test's own: Linux only, as is the X server.
+#if JUCE_LINUX
 TEST_F (AppProcess, TellsTheWindowManagerItsFixedSizeWorksFromTheKeyboardAndPrintsNothing)
 {
     // Keys go to whichever window has the input focus: this runs on a display of its own, where
@@ -265,3 +267,5 @@ TEST_F (AppProcess, TellsTheWindowManagerItsFixedSizeWorksFromTheKeyboardAndPrin
     // Nothing of libasound's, nothing of the X server's missing atoms.
     EXPECT_EQ (folder.getChildFile ("errors").loadFileAsString(), "");
 }
+
+#endif
