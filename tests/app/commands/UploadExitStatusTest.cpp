@@ -32,7 +32,9 @@ TEST (UploadExitStatus, EachOutcomeGivesTheStatusItAlwaysGave)
         { "pedal stopped taking data", { Kind::pedalStalled, 3 }, 0, CommandLine::exitFailed },
         { "Ctrl-C midway", { Kind::stoppedByUser, 3 }, SIGINT, 130 },
         { "SIGTERM midway", { Kind::stoppedByUser, 3 }, SIGTERM, 143 },
+#ifdef SIGHUP
         { "SIGHUP midway", { Kind::stoppedByUser, 3 }, SIGHUP, 129 },
+#endif
         { "Ctrl-C as the pedal was lost", { Kind::pedalLost, 3 }, SIGINT, 130 },
         { "Ctrl-C in the wait after the closing message", { Kind::stoppedByUser, 5 }, SIGINT, CommandLine::exitOk },
         { "Ctrl-C just after the pass completed", { Kind::completed, 5 }, SIGTERM, CommandLine::exitOk },

@@ -130,7 +130,9 @@ void expectRows (juce::Component& window, const std::vector<Row>& rows)
         EXPECT_EQ (found->description, row.description);
 
         if (row.state != anyEnablement)
+        {
             EXPECT_EQ (withoutFocus (found->state), row.state);
+        }
     }
 }
 
