@@ -48,25 +48,34 @@ void HelpWindowbaseClass::visibilityChanged()
     else if (focusBefore != nullptr && focusBefore->isShowing())
     {
         focusBefore->getTopLevelComponent()->toFront (true);
-        giveFocusBack (focusBefore, focusBackTries);
+        focusBackTarget = focusBefore;
+        focusBackTriesLeft = focusBackTries;
+        giveFocusBack();
     }
 }
 
-void HelpWindowbaseClass::giveFocusBack (juce::Component::SafePointer<juce::Component> target, int triesLeft)
+void HelpWindowbaseClass::giveFocusBack()
 {
-    if (target == nullptr || ! target->isShowing() || isVisible())
+    if (focusBackTarget == nullptr || ! focusBackTarget->isShowing() || isVisible() || focusBackTriesLeft <= 0)
+    {
+        stopTimer();
         return;
+    }
 
     // The other window takes the input focus back a moment later, and the toolkit then hands it
     // to whatever that window had last noted, which can be another widget than the one the help
-    // was opened from: the focus is given back until the window has settled.
-    if (! target->hasKeyboardFocus (false))
-        target->grabKeyboardFocus();
+    // was opened from: the focus is given back until the window has settled. The steps run on
+    // this window's own timer, which ends with it.
+    if (! focusBackTarget->hasKeyboardFocus (false))
+        focusBackTarget->grabKeyboardFocus();
 
-    if (triesLeft > 1)
-        juce::Timer::callAfterDelay (focusBackStepMs, [target, triesLeft, self = juce::Component::SafePointer<HelpWindowbaseClass> (this)]
-                                     {
-                                         if (self != nullptr)
-                                             self->giveFocusBack (target, triesLeft - 1);
-                                     });
+    if (--focusBackTriesLeft > 0)
+        startTimer (focusBackStepMs);
+    else
+        stopTimer();
+}
+
+void HelpWindowbaseClass::timerCallback()
+{
+    giveFocusBack();
 }

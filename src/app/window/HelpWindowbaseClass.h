@@ -9,7 +9,8 @@
     Escape is pressed in it. Shown, it takes the keyboard focus, so that Escape reaches it;
     hidden, it gives the focus back to where it was.
 */
-class HelpWindowbaseClass : public juce::DocumentWindow
+class HelpWindowbaseClass : public juce::DocumentWindow,
+                            private juce::Timer
 {
 public:
     HelpWindowbaseClass();
@@ -23,12 +24,15 @@ public:
 
 private:
     /** Gives the focus back to the widget the help was opened from, again every step for a while. */
-    void giveFocusBack (juce::Component::SafePointer<juce::Component> target, int triesLeft);
+    void giveFocusBack();
+    void timerCallback() override;
 
     static constexpr int focusBackStepMs = 20;
     static constexpr int focusBackTries = 25; // half a second
     KeyboardControl keyboard { *this };
     juce::Component::SafePointer<juce::Component> focusBefore; // in another window, given the focus back on closing
+    juce::Component::SafePointer<juce::Component> focusBackTarget; // while the focus is being given back
+    int focusBackTriesLeft = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpWindowbaseClass)
 };
