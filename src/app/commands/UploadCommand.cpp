@@ -358,8 +358,9 @@ int UploadCommand::stream (Output& output, const ConsoleStreams& console, BasicS
         protocol.stopThread (threadEndTimeoutMs);
 
         const auto signal = StopSignals::received();
-        const auto sent = protocol.getOutcome().messagesHandedOver;
-        const auto status = exitStatusFor (protocol.getOutcome(), numMessages, signal);
+        const auto stopped = protocol.getOutcome();
+        const auto sent = stopped.messagesHandedOver;
+        const auto status = exitStatusFor (stopped, numMessages, signal);
         progress.show (sent);
 
         if (status == CommandLine::exitOk)

@@ -33,6 +33,7 @@ ContentComp::ContentComp (MainWindow* owner, const WindowOptions& options)
     transport = midiTransport;
 
     firmware = createFirmware (options.firmwarePath);
+    imageSha256 = ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize());
 
     auto* sysexProtocol = new BasicSysexProtocolClass (transport, firmware);
     protocol = sysexProtocol;
@@ -171,7 +172,7 @@ void ContentComp::tellFileNotUsed (const juce::String& path, const juce::String&
 
 juce::String ContentComp::fingerprintText() const
 {
-    return "SHA-256 of the image: " + ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize());
+    return "SHA-256 of the image: " + imageSha256;
 }
 
 juce::String ContentComp::fingerprintDescription() const
@@ -186,7 +187,7 @@ juce::String ContentComp::helpKeyDescription()
 
 void ContentComp::copyFingerprint()
 {
-    juce::SystemClipboard::copyTextToClipboard (ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()));
+    juce::SystemClipboard::copyTextToClipboard (imageSha256);
     AnnouncementSeam::announce ("SHA-256 of the image copied", AnnouncementSeam::Priority::medium);
 }
 

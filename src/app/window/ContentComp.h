@@ -136,6 +136,7 @@ private:
     bool lastUploadFailed = false; // the latest pass stopped because the pedal was lost
     bool keepingAwake = false; // the screen saver is held off while an upload runs
     FirmwareBaseClass* firmware = nullptr;
+    juce::String imageSha256; // of the image above, worked out once: the tooltip, the description and the copy key show it
     juce::String firmwareFileName; // the file the image came from; empty for the built-in image
     std::shared_ptr<SimulatedPedal> simulatedPedal;
     TemplateLookAndFeel lookAndFeel;
