@@ -229,7 +229,8 @@ TEST_F (AccessibilityOfTheWindows, TheMainWindowInEachStateOfAnUpdate)
     ASSERT_TRUE (pumpMessagesUntil ([&]
                                     { return updater->statusLine() == "Update progress: Update completed" && ! p.protocol->isThreadRunning(); },
                                     20000));
-    pumpMessages (100);
+    // The button and the bar follow the end through the message loop.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return p.getUpdateButton()->isEnabled() && p.getShownProgress() >= 1.0; }, 5000));
     {
         SCOPED_TRACE ("completed");
         std::cout << "main window, completed:\n";
@@ -243,7 +244,13 @@ TEST_F (AccessibilityOfTheWindows, TheMainWindowInEachStateOfAnUpdate)
     ASSERT_TRUE (pumpMessagesUntil ([&]
                                     { return updater->statusLine().contains ("failed") && selectorOf (p)->getText() == "(Disconnected)"; },
                                     10000));
-    pumpMessages (300);
+    // The failure's words reach the label below the bar as they reach the status line.
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    {
+                                        const auto failure = p.getFailureLabel()->getText();
+                                        return failure.startsWith (BasicSysexProtocolClass::failedTextStart) && updater->statusLine() == "Update progress: " + failure;
+                                    },
+                                    5000));
     {
         SCOPED_TRACE ("failed");
         std::cout << "main window, failed:\n";

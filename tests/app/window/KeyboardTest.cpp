@@ -208,7 +208,8 @@ TEST (Keyboard, F1OpensTheHelpFromAnyWidgetAndEscapeClosesIt)
         EXPECT_TRUE (help->isVisible());
         type (*help, escape);
         EXPECT_FALSE (help->isVisible());
-        pumpMessages (100);
+        // The focus is given back to the main window before the next case takes it.
+        pumpMessagesUntil ([&] { return window.isParentOf (juce::Component::getCurrentlyFocusedComponent()); }, 2000);
     }
 }
 
