@@ -367,10 +367,9 @@ void ContentComp::protocolChanged()
 
     const auto text = protocol->getProgressText();
     progressLabel->setText (progressPrefix + text, juce::dontSendNotification);
-    statusAnnouncer.statusShown (text, shown);
-
     // Decided on the outcome, never on the words: they are the user's to read.
     const auto outcome = getOutcome();
+    statusAnnouncer.statusShown (text, shown, outcome);
 
     // An image that failed its check was never sent: the user may try again.
     if (outcome.kind == UploadOutcome::Kind::damagedImage)

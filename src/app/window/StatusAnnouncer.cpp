@@ -3,14 +3,14 @@
 #include "app/AnnouncementSeam.h"
 #include "protocol/BasicSysexProtocolClass.h"
 
-void StatusAnnouncer::statusShown (const juce::String& status, double progress)
+void StatusAnnouncer::statusShown (const juce::String& status, double progress, const UploadOutcome& outcome)
 {
     if (status.isNotEmpty() && status != lastStatus)
     {
         lastStatus = status;
 
-        // Words that end a pass with a half-written pedal must be heard at once and whole.
-        const auto failed = status.startsWith (BasicSysexProtocolClass::failedTextStart) || status == BasicSysexProtocolClass::damagedText;
+        // Words that end a pass with a half-written pedal, or none, must be heard at once and whole.
+        const auto failed = outcome.pedalWasLost() || outcome.kind == UploadOutcome::Kind::damagedImage;
         AnnouncementSeam::announce (status, failed ? AnnouncementSeam::Priority::high : AnnouncementSeam::Priority::medium);
     }
 

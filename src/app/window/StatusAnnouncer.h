@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/UploadOutcome.h"
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -13,8 +15,11 @@
 class StatusAnnouncer final
 {
 public:
-    /** The status line's words (without its caption) and the progress shown with them, each time either is shown. */
-    void statusShown (const juce::String& status, double progress);
+    /**
+        The status line's words (without its caption), the progress shown with them and the
+        pass's outcome, each time either is shown. The outcome, not the words, tells a failure.
+    */
+    void statusShown (const juce::String& status, double progress, const UploadOutcome& outcome);
 
     /** Said when an update is stopped on the user's word, with how far it came. Message thread. */
     static void tellStopped (int messagesSent, int numMessages);
