@@ -244,11 +244,13 @@ TEST_F (AccessibilityOfTheWindows, TheMainWindowInEachStateOfAnUpdate)
     ASSERT_TRUE (pumpMessagesUntil ([&]
                                     { return updater->statusLine().contains ("failed") && selectorOf (p)->getText() == "(Disconnected)"; },
                                     10000));
-    // The failure's words reach the label below the bar as they reach the status line.
+    // The failure's words reach the label below the bar as they reach the status line, and the
+    // button follows the dropped port once the transport's change message has come round.
     ASSERT_TRUE (pumpMessagesUntil ([&]
                                     {
                                         const auto failure = p.getFailureLabel()->getText();
-                                        return failure.startsWith (BasicSysexProtocolClass::failedTextStart) && updater->statusLine() == "Update progress: " + failure;
+                                        return failure.startsWith (BasicSysexProtocolClass::failedTextStart) && updater->statusLine() == "Update progress: " + failure
+                                               && ! p.getUpdateButton()->isEnabled();
                                     },
                                     5000));
     {
