@@ -1,11 +1,12 @@
 #include "UploadCommand.h"
 
 #include "CommandLine.h"
+#include "CommandLoop.h"
 #include "ConsoleProgress.h"
 #include "ConsoleStreams.h"
 #include "PortMatcher.h"
+#include "PortOpening.h"
 #include "PortsCommand.h"
-#include "TimeLimit.h"
 #include "app/StopSignals.h"
 #include "app/UploadFlow.h"
 #include "firmware/FirmwareImageCheck.h"
@@ -26,41 +27,6 @@ bool interrupted() noexcept
     return StopSignals::received() != 0;
 }
 
-/** Notes each broadcast of the transport, which it makes when a port is chosen. */
-class BroadcastWatcher final : public juce::ChangeListener
-{
-public:
-    explicit BroadcastWatcher (juce::ChangeBroadcaster& b)
-        : broadcaster (b) { broadcaster.addChangeListener (this); }
-    ~BroadcastWatcher() override { broadcaster.removeChangeListener (this); }
-
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { heard = true; }
-
-    bool heard = false;
-
-private:
-    juce::ChangeBroadcaster& broadcaster;
-
-    JUCE_DECLARE_NON_COPYABLE (BroadcastWatcher)
-};
-
-/** Runs the message loop on this thread until done() or the time-out; false on the time-out. */
-bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const TimeLimit limit (timeoutMs);
-
-    while (! done())
-    {
-        if (limit.hasPassed())
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    return true;
-}
-
-constexpr int portOpenTimeoutMs = 5000;
 constexpr int threadEndTimeoutMs = 5000;
 } // namespace
 
@@ -186,21 +152,13 @@ int UploadCommand::run (const ConsoleStreams& console)
 {
     const juce::ScopedJuceInitialiser_GUI toolkit;
 
-    const auto image = loadFirmware (console);
+    const auto image = loadImageToSend (firmwarePath, console);
 
-    if (image.record == nullptr)
+    if (! image.isUsable())
         return CommandLine::exitFailed;
 
     const auto& firmware = image.record;
     const auto& check = *image.check;
-
-    if (! check.isFit())
-    {
-        console.err << "firmflow upload: " << (firmwarePath.isEmpty() ? juce::String ("the built-in image") : firmwarePath)
-                    << " is not fit to send; nothing was sent:\n"
-                    << ImageProblemText::forUpload (check) << std::flush;
-        return CommandLine::exitFailed;
-    }
 
     MidiInterfaceClass transport (true, false, MidiDeviceLayerChoice::devices (pedal));
 
@@ -245,8 +203,7 @@ int UploadCommand::run (const ConsoleStreams& console)
                                 + " to \"" + port->name + "\"");
                    output.note ("Image SHA-256 " + ImageFingerprint::sha256Of (firmware->getCodePtr(), (size_t) firmware->getSize()));
                    output.note (juce::String (numMessages) + " messages, " + juce::String ((juce::int64) check.getNumBytes()) + " bytes, about "
-                                + ConsoleProgress::formatTime (progress.getTotalMs()) + " (Ctrl-C stops after the current message)");
-               });
+                                + ConsoleProgress::formatTime (progress.getTotalMs()) + " (Ctrl-C stops after the current message)"); });
     BasicSysexProtocolClass protocol (&transport, firmware.get());
     UploadFlow flow (transport, protocol, face);
 
@@ -281,32 +238,27 @@ int UploadCommand::run (const ConsoleStreams& console)
     return stream (output, console, protocol, progress, numMessages);
 }
 
-FirmwareSource::ImageFile UploadCommand::loadFirmware (const ConsoleStreams& console) const
+FirmwareSource::ImageFile UploadCommand::loadImageToSend (const juce::String& firmwarePath, const ConsoleStreams& console)
 {
-    if (firmwarePath.isEmpty())
-        return FirmwareSource::builtInImage();
+    auto image = firmwarePath.isEmpty() ? FirmwareSource::builtInImage() : FirmwareSource::readImageFile (firmwarePath);
 
-    auto image = FirmwareSource::readImageFile (firmwarePath);
-
-    if (image.record == nullptr)
+    if (image.record == nullptr && firmwarePath.isNotEmpty())
         console.err << "firmflow upload: " << firmwarePath << ": " << image.whyNot << "; nothing was sent" << std::endl;
+    else if (image.record != nullptr && ! image.check->isFit())
+        console.err << "firmflow upload: " << (firmwarePath.isEmpty() ? juce::String ("the built-in image") : firmwarePath)
+                    << " is not fit to send; nothing was sent:\n"
+                    << ImageProblemText::forUpload (*image.check) << std::flush;
 
     return image;
 }
 
 bool UploadCommand::openPort (MidiInterfaceClass& transport, int itemId) const
 {
-    // As a user's choice: the transport opens the device at once and tells its listeners
-    // later, after the selector's own notification, which opens the device once more.
-    // Only then is the choice settled and the port safe to stream to.
-    // A port that does not open at once is tried again for a while, as in the window.
-    BroadcastWatcher watcher (transport);
-    transport.setOutputDevice (itemId);
-
-    return runLoopUntil ([&]
-                         { return watcher.heard && ! transport.isRetryingOutputOpen(); },
-                         MidiInterfaceClass::OpenRetry().forMs + portOpenTimeoutMs)
-           && transport.IsConnected();
+    const PortOpening opening (transport, itemId);
+    return CommandLoop::runUntil ([&opening]
+                                  { return opening.isSettled(); },
+                                  PortOpening::timeoutMs())
+           && opening.isOpen();
 }
 
 int UploadCommand::stream (Output& output, const ConsoleStreams& console, BasicSysexProtocolClass& protocol, ConsoleProgress& progress, int numMessages) const
@@ -352,9 +304,9 @@ int UploadCommand::stream (Output& output, const ConsoleStreams& console, BasicS
     {
         // The exit request ends the pacing wait at once: nothing more goes out.
         protocol.signalThreadShouldExit();
-        runLoopUntil ([&protocol]
-                      { return ! protocol.isThreadRunning(); },
-                      threadEndTimeoutMs);
+        CommandLoop::runUntil ([&protocol]
+                               { return ! protocol.isThreadRunning(); },
+                               threadEndTimeoutMs);
         protocol.stopThread (threadEndTimeoutMs);
 
         const auto signal = StopSignals::received();

@@ -31,8 +31,10 @@ public:
     */
     static int exitStatusFor (const UploadOutcome& outcome, int numMessages, int stopSignal);
 
+    /** The image to send (built in when the path is empty); unless it is usable, why not is told on the error output. */
+    static FirmwareSource::ImageFile loadImageToSend (const juce::String& firmwarePath, const ConsoleStreams& console);
+
 private:
-    FirmwareSource::ImageFile loadFirmware (const ConsoleStreams& console) const;
     bool openPort (MidiInterfaceClass& transport, int itemId) const;
     class Output;
     class Face;
