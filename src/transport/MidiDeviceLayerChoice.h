@@ -3,6 +3,7 @@
 #include "MidiDeviceLayer.h"
 
 #include <memory>
+#include <vector>
 
 class SimulatedPedal;
 
@@ -15,6 +16,9 @@ class MidiDeviceLayerChoice final
 public:
     /** The system's devices, with the pedal (may be null) listed after them. */
     static std::unique_ptr<MidiDeviceLayer> devices (std::shared_ptr<SimulatedPedal> pedalToOffer);
+
+    /** The system's devices, with these pedals (none: no simulated pedal) listed after them. */
+    static std::unique_ptr<MidiDeviceLayer> devices (std::vector<std::shared_ptr<SimulatedPedal>> pedalsToOffer);
 
     MidiDeviceLayerChoice() = delete;
 };

@@ -50,42 +50,61 @@ private:
 } // namespace
 
 SimulatedPedalDeviceLayer::SimulatedPedalDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToExtend, std::shared_ptr<SimulatedPedal> pedalToOffer)
-    : ForwardingDeviceLayer (std::move (devicesToExtend))
-    , pedal (std::move (pedalToOffer))
+    : SimulatedPedalDeviceLayer (std::move (devicesToExtend), std::vector<std::shared_ptr<SimulatedPedal>> { std::move (pedalToOffer) })
 {
-    jassert (pedal != nullptr);
+}
+
+SimulatedPedalDeviceLayer::SimulatedPedalDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToExtend, std::vector<std::shared_ptr<SimulatedPedal>> pedalsToOffer)
+    : ForwardingDeviceLayer (std::move (devicesToExtend))
+    , pedals (std::move (pedalsToOffer))
+{
+    jassert (! pedals.empty() && std::find (pedals.begin(), pedals.end(), nullptr) == pedals.end());
 }
 
 std::unique_ptr<MidiDeviceLayer> SimulatedPedalDeviceLayer::onToolkitMidi (std::shared_ptr<SimulatedPedal> pedalToOffer)
 {
+    return onToolkitMidi (std::vector<std::shared_ptr<SimulatedPedal>> { std::move (pedalToOffer) });
+}
+
+std::unique_ptr<MidiDeviceLayer> SimulatedPedalDeviceLayer::onToolkitMidi (std::vector<std::shared_ptr<SimulatedPedal>> pedalsToOffer)
+{
     // The program's own way to try a pedal pulled mid-update, or one that opens late, in the
     // window and on the command line.
+    auto& first = *pedalsToOffer.front();
+
     if (const auto after = juce::SystemStats::getEnvironmentVariable (unplugAfterVariable, {}).getIntValue(); after > 0)
-        pedalToOffer->unplugAfter (after);
+        first.unplugAfter (after);
 
     if (const auto after = juce::SystemStats::getEnvironmentVariable (opensAfterVariable, {}).getIntValue(); after > 0)
-        pedalToOffer->opensOnlyAfter (after);
+        first.opensOnlyAfter (after);
 
     if (const auto others = juce::SystemStats::getEnvironmentVariable (sharedWithVariable, {}); others.isNotEmpty())
-        pedalToOffer->connectOtherPrograms (juce::StringArray::fromTokens (others, ",", ""));
+        first.connectOtherPrograms (juce::StringArray::fromTokens (others, ",", ""));
 
-    return std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<SystemMidiDeviceLayer>(), std::move (pedalToOffer));
+    return std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<SystemMidiDeviceLayer>(), std::move (pedalsToOffer));
+}
+
+juce::String SimulatedPedalDeviceLayer::identifierOf (int k)
+{
+    return k == 1 ? juce::String (deviceIdentifier) : juce::String (deviceIdentifier) + "-" + juce::String (k);
 }
 
 juce::Array<juce::MidiDeviceInfo> SimulatedPedalDeviceLayer::getOutputDevices()
 {
     auto list = ForwardingDeviceLayer::getOutputDevices();
 
-    if (pedal->isPlugged())
-        list.add (juce::MidiDeviceInfo (deviceName, deviceIdentifier));
+    for (size_t i = 0; i < pedals.size(); ++i)
+        if (pedals[i]->isPlugged())
+            list.add (juce::MidiDeviceInfo (deviceName, identifierOf ((int) i + 1)));
 
     return list;
 }
 
 std::unique_ptr<MidiDeviceLayer::OutputDevice> SimulatedPedalDeviceLayer::openOutputDevice (const juce::String& identifier)
 {
-    if (identifier == deviceIdentifier)
-        return pedal->canBeOpened() ? std::make_unique<PedalOutputDevice> (pedal) : nullptr;
+    for (size_t i = 0; i < pedals.size(); ++i)
+        if (identifier == identifierOf ((int) i + 1))
+            return pedals[i]->canBeOpened() ? std::make_unique<PedalOutputDevice> (pedals[i]) : nullptr;
 
     return ForwardingDeviceLayer::openOutputDevice (identifier);
 }

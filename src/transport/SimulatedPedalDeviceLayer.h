@@ -3,15 +3,20 @@
 #include "ForwardingDeviceLayer.h"
 #include "SimulatedPedal.h"
 
+#include <vector>
+
 /**
-    Another layer's devices plus one more output, "Simulated pedal", listed after them while
-    the pedal is plugged in; what is sent there goes to the pedal model handed in, whose
-    verdict the caller reads from it.
+    Another layer's devices plus the simulated pedals' outputs, each "Simulated pedal",
+    listed after them while that pedal is plugged in; what is sent there goes to its pedal
+    model, whose verdict the caller reads from it.
 */
 class SimulatedPedalDeviceLayer final : public ForwardingDeviceLayer
 {
 public:
     SimulatedPedalDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToExtend, std::shared_ptr<SimulatedPedal> pedalToOffer);
+
+    /** Several pedals of one model on one bench: the first with deviceIdentifier, pedal k with identifierOf (k). */
+    SimulatedPedalDeviceLayer (std::unique_ptr<MidiDeviceLayer> devicesToExtend, std::vector<std::shared_ptr<SimulatedPedal>> pedalsToOffer);
 
     /**
         The toolkit's MIDI devices and then the simulated pedal. With the environment variable
@@ -22,17 +27,26 @@ public:
     */
     static std::unique_ptr<MidiDeviceLayer> onToolkitMidi (std::shared_ptr<SimulatedPedal> pedalToOffer);
 
+    /** The toolkit's MIDI devices and then these pedals; the environment variables above act on the first. */
+    static std::unique_ptr<MidiDeviceLayer> onToolkitMidi (std::vector<std::shared_ptr<SimulatedPedal>> pedalsToOffer);
+
+    /** The device identifier of pedal number k, counted from 1. */
+    static juce::String identifierOf (int k);
+
     static constexpr const char* deviceName = "Simulated pedal";
     static constexpr const char* deviceIdentifier = "firmflow-simulated-pedal";
     static constexpr const char* unplugAfterVariable = "FIRMFLOW_SIMULATED_PEDAL_UNPLUG_AFTER";
     static constexpr const char* opensAfterVariable = "FIRMFLOW_SIMULATED_PEDAL_OPENS_AFTER_MS";
     static constexpr const char* sharedWithVariable = "FIRMFLOW_SIMULATED_PEDAL_SHARED_WITH";
+    /** How many simulated pedals --simulate offers (1 when unset): a bench to try on the command line. */
+    static constexpr const char* countVariable = "FIRMFLOW_SIMULATED_PEDALS";
+    static constexpr int maxPedals = 16;
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
     std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override;
 
 private:
-    std::shared_ptr<SimulatedPedal> pedal;
+    std::vector<std::shared_ptr<SimulatedPedal>> pedals;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulatedPedalDeviceLayer)
 };
