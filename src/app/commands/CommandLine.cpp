@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "BenchUploadCommand.h"
 #include "ExportCommand.h"
 #include "PortsCommand.h"
 #include "ProductInfo.h"
@@ -27,6 +28,22 @@ not listed or a --port that matches several; 130, 143, 129 the upload was stoppe
 with Ctrl-C, SIGTERM, SIGHUP (the pedal must then be updated again).
 )";
 
+// --port may be given again for each pedal of a bench, or --all instead.
+const std::vector<CommandLine::Option> uploadOptions {
+    { "--port", "ID|NAME", "one of those firmflow ports lists", true, "--all" },
+    { "--all", nullptr, nullptr },
+    { "--firmware", "FILE.syx", nullptr },
+    { "--simulate", nullptr, nullptr },
+    { "--log", "FILE.csv", nullptr },
+};
+
+const char* const uploadDescription = "a whole update without a window, to the port with that id, name or\n"
+                                      "identifier; a name may be typed in any case, or a part of it that only\n"
+                                      "one port's name holds (--simulate: to \"Simulated pedal\", which checks\n"
+                                      "what it receives). Several --port, or --all (every port whose name holds\n"
+                                      "\"Sofrex Vibrato\"), update those pedals at once, each on its own, with a\n"
+                                      "summary at the end; --log appends a row a pedal to FILE.csv as it ends";
+
 using Form = CommandLine::Form;
 using Option = CommandLine::Option;
 using Parsed = CommandLine::Parsed;
@@ -49,7 +66,17 @@ const Option* findOption (const Form& form, const juce::String& name)
     return nullptr;
 }
 
-/** "firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]" */
+/** The required option that this flag may stand instead of, or null. */
+const Option* findOptionInsteadOf (const Form& form, const juce::String& flag)
+{
+    for (const auto& option : form.options)
+        if (option.instead != nullptr && flag == option.instead)
+            return &option;
+
+    return nullptr;
+}
+
+/** "firmflow upload (--port ID|NAME [--port ...] | --all) [--firmware FILE.syx] [--simulate]" */
 juce::String usageOf (const Form& form)
 {
     juce::String usage ("firmflow");
@@ -63,10 +90,25 @@ juce::String usageOf (const Form& form)
     for (const auto& option : form.options)
     {
         const auto text = juce::String (option.name) + (option.parameter != nullptr ? juce::String (" ") + option.parameter : juce::String());
-        usage << " " << (option.required != nullptr ? text : "[" + text + "]");
+        const auto repeated = option.repeatable ? text + " [" + option.name + " ...]" : text;
+
+        if (option.instead != nullptr)
+            usage << " (" << repeated << " | " << option.instead << ")";
+        else if (option.required != nullptr)
+            usage << " " << repeated;
+        else if (findOptionInsteadOf (form, option.name) == nullptr)
+            usage << " [" << repeated << "]";
     }
 
     return usage;
+}
+
+void takeValue (Parsed& parsed, const juce::String& name, const juce::String& value)
+{
+    if (! parsed.values.containsKey (name))
+        parsed.values.set (name, value);
+
+    parsed.repeated[name].add (value);
 }
 
 /** Reads the options and files after the form's name, from index i on. */
@@ -102,10 +144,10 @@ void parseOptions (const juce::StringArray& arguments, int i, const Form& form, 
 
             if ((! joined && i + 1 >= arguments.size()) || value.isEmpty() || (! joined && value.startsWith ("--")))
                 parsed.error = name + " needs a value";
-            else if (parsed.values.containsKey (name))
+            else if (parsed.values.containsKey (name) && ! option->repeatable)
                 parsed.error = name + " is given twice";
             else
-                parsed.values.set (name, value);
+                takeValue (parsed, name, value);
 
             if (! joined)
                 ++i;
@@ -133,9 +175,18 @@ void checkComplete (const Form& form, Parsed& parsed)
 {
     for (const auto& option : form.options)
     {
-        if (option.required != nullptr && ! parsed.values.containsKey (option.name))
+        const auto insteadGiven = option.instead != nullptr && parsed.flags.contains (option.instead);
+
+        if (insteadGiven && parsed.values.containsKey (option.name))
         {
-            parsed.error = "firmflow " + parsed.command + " needs " + option.name + " " + option.parameter + ", " + option.required;
+            parsed.error = juce::String (option.name) + " and " + option.instead + " do not go together";
+            return;
+        }
+
+        if (option.required != nullptr && ! parsed.values.containsKey (option.name) && ! insteadGiven)
+        {
+            parsed.error = "firmflow " + parsed.command + " needs " + option.name + " " + option.parameter + ", " + option.required
+                           + (option.instead != nullptr ? juce::String (", or ") + option.instead : juce::String());
             return;
         }
     }
@@ -159,10 +210,7 @@ const std::vector<CommandLine::Form>& CommandLine::forms()
                                                                                                       "--firmware sends the image in FILE.syx instead of the built-in one" },
         { "ports", nullptr, { { "--simulate", nullptr, nullptr } }, "the MIDI output ports, one a line: the id, a tab, the name, and where it\n"
                                                                     "differs from the name a tab and the device identifier (to script against)" },
-        { "upload", nullptr, { { "--port", "ID|NAME", "one of those firmflow ports lists" }, { "--firmware", "FILE.syx", nullptr }, { "--simulate", nullptr, nullptr } }, "a whole update without a window, to the port with that id, name or\n"
-                                                                                                                                                                          "identifier; a name may be typed in any case, or a part of it that only\n"
-                                                                                                                                                                          "one port's name holds (--simulate: to \"Simulated pedal\", which checks\n"
-                                                                                                                                                                          "what it receives)" },
+        { "upload", nullptr, uploadOptions, uploadDescription },
         { "verify", "FILE.syx", { { "--sha256", "HEX", nullptr } }, "checks an image file: whether it is fit to send, or what is wrong where,\n"
                                                                     "and its SHA-256; with --sha256, also whether that is the one published" },
         { "export", "FILE.syx|-", {}, "writes the built-in image to FILE.syx, or with - to the standard output" },
@@ -184,6 +232,12 @@ juce::String CommandLine::helpText()
     }
 
     return help + helpFooter;
+}
+
+juce::StringArray CommandLine::Parsed::valuesOf (const juce::String& name) const
+{
+    const auto found = repeated.find (name);
+    return found != repeated.end() ? found->second : juce::StringArray();
 }
 
 WindowOptions CommandLine::Parsed::windowOptions() const
@@ -283,12 +337,24 @@ int CommandLine::runCommand (const Parsed& parsed, const ConsoleStreams& console
         return PortsCommand (simulate).run (console);
 
     if (parsed.command == "upload")
-        return UploadCommand (parsed.values["--port"], parsed.values["--firmware"], simulate).run (console);
+        return runUpload (parsed, console);
 
     if (parsed.command == "verify")
         return VerifyCommand (parsed.files[0], parsed.values["--sha256"]).run (console);
 
     return ExportCommand (parsed.files[0]).run (console);
+}
+
+int CommandLine::runUpload (const Parsed& parsed, const ConsoleStreams& console)
+{
+    const auto simulate = parsed.flags.contains ("--simulate");
+    const auto ports = parsed.valuesOf ("--port");
+
+    // One pedal without a record is the updater's own upload, with its bar; more are a bench.
+    if (ports.size() == 1 && ! parsed.flags.contains ("--all") && ! parsed.values.containsKey ("--log"))
+        return UploadCommand (ports[0], parsed.values["--firmware"], simulate).run (console);
+
+    return BenchUploadCommand ({ ports, parsed.flags.contains ("--all"), parsed.values["--firmware"], simulate, parsed.values["--log"] }).run (console);
 }
 
 int CommandLine::runHeadlessInstead (const WindowOptions& window, const juce::String& caller, const ConsoleStreams& console)

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
         const char* name;
         const char* parameter; // the value's name in the usage, as "FILE.syx"; null for an option without a value
         const char* required; // for an option that must be given, where its value comes from (said when it is missing); null when it may be left out
+        bool repeatable = false; // may be given more than once, each time with its own value
+        const char* instead = nullptr; // a flag that may stand instead of a required option, never beside it
 
         int parameterCount() const noexcept { return parameter == nullptr ? 0 : 1; }
     };
@@ -50,11 +53,14 @@ public:
     {
         juce::String command; // empty for the window; "--help" or "--version" for those
         juce::StringArray flags; // the options without a value that were given
-        juce::StringPairArray values; // the options with a value, and their values
+        juce::StringPairArray values; // the options with a value, and their (first) values
+        std::map<juce::String, juce::StringArray> repeated; // a repeatable option's values, in order
         juce::StringArray files;
         juce::String error; // a usage error, in a few words; empty when there is none
 
         bool isWindow() const { return command.isEmpty() && error.isEmpty(); }
+        /** Every value given for the option, in order: none, one, or more for a repeatable one. */
+        juce::StringArray valuesOf (const juce::String& name) const;
         WindowOptions windowOptions() const;
     };
 
@@ -93,6 +99,9 @@ public:
 private:
     /** Runs the parsed command form (a valid one, not the window's). */
     static int runCommand (const Parsed& parsed, const ConsoleStreams& console);
+
+    /** `upload`: one pedal's own upload, or with several ports, --all or --log, the bench's. */
+    static int runUpload (const Parsed& parsed, const ConsoleStreams& console);
 
     CommandLine() = delete;
 };

@@ -23,10 +23,17 @@ TEST (CommandLine, HelpShowsEveryFormAndVersionTheProgramsName)
     EXPECT_EQ (help.exitCode, 0);
     EXPECT_EQ (help.errors, "");
 
-    for (auto form : { "firmflow [--simulate] [--firmware FILE.syx]", "firmflow ports [--simulate]",
-                       "firmflow upload --port ID|NAME [--firmware FILE.syx] [--simulate]",
-                       "firmflow verify FILE.syx [--sha256 HEX]", "firmflow export FILE.syx|-", "firmflow --help | --version",
-                       "--option=value" })
+    const char* const forms[] = {
+        "firmflow [--simulate] [--firmware FILE.syx]",
+        "firmflow ports [--simulate]",
+        "firmflow upload (--port ID|NAME [--port ...] | --all) [--firmware FILE.syx] [--simulate] [--log FILE.csv]",
+        "firmflow verify FILE.syx [--sha256 HEX]",
+        "firmflow export FILE.syx|-",
+        "firmflow --help | --version",
+        "--option=value",
+    };
+
+    for (auto form : forms)
         EXPECT_TRUE (help.output.contains (form)) << form;
 
     const auto version = runCommand ({ "--version" });
@@ -129,7 +136,7 @@ TEST (CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint)
         { { "upload" }, "firmflow upload needs --port ID|NAME" },
         { { "upload", "--simulate", "--port" }, "--port needs a value" },
         { { "upload", "--port", "--simulate" }, "--port needs a value" },
-        { { "upload", "--port", "1", "--port", "2" }, "--port is given twice" },
+        { { "upload", "--port", "1", "--all" }, "--port and --all do not go together" },
         { { "upload", "--port", "1", "image.syx" }, "unexpected argument \"image.syx\" for firmflow upload" },
         { { "verify" }, "firmflow verify takes one file" },
         { { "verify", "a.syx", "b.syx" }, "firmflow verify takes one file, not 2" },
@@ -137,8 +144,8 @@ TEST (CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint)
         { { "export", "--simulate", "out.syx" }, "unknown option --simulate for firmflow export" },
         { { "ports", "--simulate=yes" }, "--simulate takes no value" },
         { { "upload", "--port=" }, "--port needs a value" },
-        { { "upload", "--port=1", "--port=2" }, "--port is given twice" },
-        { { "upload", "--port=1", "--port", "2" }, "--port is given twice" },
+        { { "upload", "--all", "--log=a.csv", "--log", "b.csv" }, "--log is given twice" },
+        { { "upload", "--all", "--all" }, "--all is given twice" },
         { { "upload", "--prot=1" }, "unknown option --prot for firmflow upload" },
         { { "verify", "a.syx", "--sha256" }, "--sha256 needs a value" },
         { { "verify", "a.syx", "--sha256", "abc" }, "--sha256 needs the image's SHA-256, 64 hex digits" },
