@@ -141,4 +141,37 @@ TEST_F (UploadCommandProcess, AFullPipeNobodyReadsNeverHoldsTheStream)
     EXPECT_LT (seconds, pacingSeconds * 2.0 + 5.0) << "the stream waited for the output";
 }
 
+TEST_F (UploadCommandProcess, ASignalStopsEveryPedalOfABenchAfterItsMessageAndEachIsRecorded)
+{
+    const struct Case
+    {
+        int signal;
+        int exitCode;
+    } cases[] = { { SIGINT, 130 }, { SIGTERM, 143 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.signal);
+        const auto record = folder.getFolder().getChildFile ("record-" + juce::String (c.signal) + ".csv");
+        RunningProgram program ({ "upload", "--simulate", "--all", "--firmware", imageFile (20).getFullPathName(), "--log", record.getFullPathName() },
+                                { false, {}, { "FIRMFLOW_SIMULATED_PEDALS=3" } });
+
+        ASSERT_TRUE (program.waitForOutput ("Simulated pedal (3): 10%", 15000)) << program.output() << program.errors();
+        program.signal (c.signal);
+        ASSERT_TRUE (program.waitForExit (15000)) << program.output() << program.errors();
+
+        EXPECT_EQ (program.exitCode(), c.exitCode) << program.output() << program.errors();
+        EXPECT_TRUE (program.output().contains ("3 pedals: 0 completed, 3 not; ")) << program.output();
+        EXPECT_TRUE (program.errors().contains ("firmflow upload: 3 of 3 pedals not updated: Simulated pedal (stopped after message ")) << program.errors();
+
+        // Each pedal's row, whole, as it stopped.
+        auto lines = juce::StringArray::fromLines (record.loadFileAsString());
+        lines.removeEmptyStrings();
+        ASSERT_EQ (lines.size(), 4) << record.loadFileAsString();
+
+        for (int i = 1; i < lines.size(); ++i)
+            EXPECT_TRUE (lines[i].contains (",stopped,")) << lines[i];
+    }
+}
+
 #endif
