@@ -1,5 +1,6 @@
 #include "BenchUploadCommand.h"
 
+#include "BenchReport.h"
 #include "CommandLine.h"
 #include "CommandLoop.h"
 #include "PortMatcher.h"
@@ -33,7 +34,6 @@ double nowMs()
 
 constexpr int threadEndTimeoutMs = 5000;
 constexpr int tenths = 10; // progress is told every 10 %
-constexpr int summaryWaitMs = 2000; // the summary may wait this long for a blocked output
 
 std::vector<std::shared_ptr<SimulatedPedal>> pedalsToSimulate (bool simulate)
 {
@@ -55,32 +55,6 @@ juce::String padded (const juce::String& text, int width)
     return text + juce::String::repeatedString (" ", juce::jmax (0, width - text.length()));
 }
 
-/**
-    The bench's lines on the output. While pedals stream, a line is written only when the
-    output takes it at once, and dropped otherwise: a slow reader must not hold the message
-    loop, through which every pedal's thread hands its news over.
-*/
-class BenchLines final
-{
-public:
-    explicit BenchLines (const ConsoleStreams& streams)
-        : console (streams) {}
-
-    void now (const juce::String& text) const
-    {
-        if (! console.out.fail() && console.outputTakesLine (0))
-            console.out << text << std::endl;
-    }
-
-    void soon (const juce::String& text) const
-    {
-        if (! console.out.fail() && console.outputTakesLine (summaryWaitMs))
-            console.out << text << std::flush;
-    }
-
-private:
-    const ConsoleStreams& console;
-};
 } // namespace
 
 BenchUploadCommand::BenchUploadCommand (Options o)
@@ -160,13 +134,14 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
         return StopSignals::exitStatusFor (StopSignals::received());
     }
 
-    const auto record = [&log, base = rowBase (*image.record)] (const BenchPedal& pedal)
+    const auto base = rowBase (*image.record);
+    const auto record = [&log, &base] (const BenchPedal& pedal)
     {
         juce::String whyNot;
         return log == nullptr || log->append (rowFor (pedal, base), whyNot);
     };
 
-    return stream (pedals, record, console);
+    return stream (pedals, record, { base.product, base.version, base.sha256 }, console);
 }
 
 UpdateLog::Row BenchUploadCommand::rowBase (const FirmwareBaseClass& firmware)
@@ -261,9 +236,9 @@ std::shared_ptr<SimulatedPedal> BenchUploadCommand::simulatedPedalAt (const Port
     return nullptr;
 }
 
-int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const ConsoleStreams& console) const
+int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const ConsoleStreams& console) const
 {
-    const BenchLines lines (console);
+    BenchReport report (console, options.json, image);
     const auto began = nowMs();
     std::vector<int> tenthShown (pedals.size(), 0);
     juce::StringArray unrecorded;
@@ -273,14 +248,13 @@ int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals
         if (! record (pedal))
             unrecorded.add (pedal.getPort().name);
 
-        lines.now (pedal.getPort().name + ": " + pedal.describeResult()
-                   + (pedal.getResult() == BenchPedal::Result::completed ? " in " + juce::String (pedal.getSeconds(), 1) + " s" : juce::String()));
+        report.ended (pedal);
     };
 
     for (auto& pedal : pedals)
     {
         if (pedal->getResult() == BenchPedal::Result::waiting && pedal->start())
-            lines.now (pedal->getPort().name + ": started, " + juce::String (pedal->getNumMessages()) + " messages");
+            report.started (*pedal);
         else
             tellEnd (*pedal);
     }
@@ -320,8 +294,7 @@ int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals
             if (tenth > tenthShown[i] && tenth < tenths)
             {
                 tenthShown[i] = tenth;
-                lines.now (pedal.getPort().name + ": " + juce::String (tenth * 100 / tenths) + "% (message " + juce::String (pedal.getOutcome().messagesHandedOver) + " of "
-                           + juce::String (pedal.getNumMessages()) + ")");
+                report.progressed (pedal, tenth * 100 / tenths);
             }
         }
 
@@ -330,7 +303,7 @@ int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals
             break;
     }
 
-    lines.soon (summaryOf (pedals, (nowMs() - began) / 1000.0));
+    report.summary (summaryOf (pedals, (nowMs() - began) / 1000.0));
 
     if (! unrecorded.isEmpty())
         console.err << "firmflow upload: the record file \"" << options.logPath << "\" could not be written for " << unrecorded.joinIntoString (", ") << std::endl;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BenchPedal.h"
+#include "BenchReport.h"
 #include "ConsoleStreams.h"
 #include "UpdateLog.h"
 
@@ -28,6 +29,7 @@ public:
         juce::String firmwarePath; // empty for the built-in image
         bool simulate = false;
         juce::String logPath; // the record's file; empty for none
+        bool json = false; // one JSON object a line on the output, the human lines on the error output
     };
 
     /** The devices each pedal's transport gets, made anew for each. */
@@ -56,7 +58,7 @@ private:
 
     std::optional<int> choosePorts (const std::vector<Port>& ports, std::vector<Port>& chosen, const ConsoleStreams& console) const;
     std::shared_ptr<SimulatedPedal> simulatedPedalAt (const Port& port) const;
-    int stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const ConsoleStreams& console) const;
+    int stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const ConsoleStreams& console) const;
     static UpdateLog::Row rowBase (const FirmwareBaseClass& firmware);
     static UpdateLog::Row rowFor (const BenchPedal& pedal, UpdateLog::Row row);
 

@@ -35,6 +35,7 @@ const std::vector<CommandLine::Option> uploadOptions {
     { "--firmware", "FILE.syx", nullptr },
     { "--simulate", nullptr, nullptr },
     { "--log", "FILE.csv", nullptr },
+    { "--json", nullptr, nullptr },
 };
 
 const char* const uploadDescription = "a whole update without a window, to the port with that id, name or\n"
@@ -42,7 +43,8 @@ const char* const uploadDescription = "a whole update without a window, to the p
                                       "one port's name holds (--simulate: to \"Simulated pedal\", which checks\n"
                                       "what it receives). Several --port, or --all (every port whose name holds\n"
                                       "\"Sofrex Vibrato\"), update those pedals at once, each on its own, with a\n"
-                                      "summary at the end; --log appends a row a pedal to FILE.csv as it ends";
+                                      "summary at the end; --log appends a row a pedal to FILE.csv as it ends;\n"
+                                      "--json writes one JSON object a line (start, progress, end) instead";
 
 using Form = CommandLine::Form;
 using Option = CommandLine::Option;
@@ -350,11 +352,12 @@ int CommandLine::runUpload (const Parsed& parsed, const ConsoleStreams& console)
     const auto simulate = parsed.flags.contains ("--simulate");
     const auto ports = parsed.valuesOf ("--port");
 
-    // One pedal without a record is the updater's own upload, with its bar; more are a bench.
-    if (ports.size() == 1 && ! parsed.flags.contains ("--all") && ! parsed.values.containsKey ("--log"))
+    // One pedal without a record or JSON is the updater's own upload, with its bar; more are a bench.
+    if (ports.size() == 1 && ! parsed.flags.contains ("--all") && ! parsed.values.containsKey ("--log") && ! parsed.flags.contains ("--json"))
         return UploadCommand (ports[0], parsed.values["--firmware"], simulate).run (console);
 
-    return BenchUploadCommand ({ ports, parsed.flags.contains ("--all"), parsed.values["--firmware"], simulate, parsed.values["--log"] }).run (console);
+    return BenchUploadCommand ({ ports, parsed.flags.contains ("--all"), parsed.values["--firmware"], simulate, parsed.values["--log"], parsed.flags.contains ("--json") })
+        .run (console);
 }
 
 int CommandLine::runHeadlessInstead (const WindowOptions& window, const juce::String& caller, const ConsoleStreams& console)

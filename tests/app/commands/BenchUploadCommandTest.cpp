@@ -161,6 +161,61 @@ TEST_F (BenchUpload, APedalPulledMidUpdateFailsAloneAndTheOthersComeThroughWhole
     }
 }
 
+TEST_F (BenchUpload, WithJsonEachLineOfTheOutputIsAnEventAndTheWordsGoToTheErrorOutput)
+{
+    makePedals (2);
+    pedals[0]->unplugAfter (4);
+    const auto image = imageFile (8);
+    const auto result = run ({ {}, true, image.getFullPathName(), true, {}, true });
+    EXPECT_EQ (result.exitCode, 1) << result.errors;
+
+    // Every line parses as an object; per pedal one start, progress rising, one end.
+    std::map<juce::String, juce::StringArray> eventsOf;
+    std::map<juce::String, juce::var> endOf;
+    std::map<juce::String, int> lastPercent;
+
+    for (const auto& line : linesOf (result.output))
+    {
+        juce::var event;
+        ASSERT_TRUE (juce::JSON::parse (line, event).wasOk()) << line;
+        ASSERT_TRUE (event.isObject()) << line;
+        const auto port = event["port"].toString();
+        eventsOf[port].add (event["event"].toString());
+        EXPECT_EQ (event["sha256"].toString(), sha256sumOf (image)) << line;
+        EXPECT_EQ (event["messages_total"], juce::var (10)) << line;
+        EXPECT_TRUE (event.hasProperty ("product") && event.hasProperty ("version") && event.hasProperty ("firmflow_version") && event.hasProperty ("socket")) << line;
+
+        if (event["event"] == juce::var ("progress"))
+        {
+            EXPECT_GT ((int) event["percent"], lastPercent[port]) << line;
+            lastPercent[port] = event["percent"];
+        }
+
+        if (event["event"] == juce::var ("end"))
+            endOf[port] = event;
+    }
+
+    ASSERT_EQ (eventsOf.size(), 2u) << result.output;
+
+    for (auto& [port, events] : eventsOf)
+    {
+        SCOPED_TRACE (port);
+        EXPECT_EQ (events[0], "start");
+        EXPECT_EQ (events.strings.getLast(), "end");
+        EXPECT_EQ (events.size() - 2, events.indexOf ("end") - 1) << events.joinIntoString (" ");
+    }
+
+    EXPECT_EQ (endOf["Simulated pedal"]["result"], juce::var ("disconnected"));
+    EXPECT_EQ (endOf["Simulated pedal"]["messages_sent"], juce::var (4));
+    EXPECT_EQ (endOf["Simulated pedal (2)"]["result"], juce::var ("completed"));
+    EXPECT_EQ (endOf["Simulated pedal (2)"]["messages_sent"], juce::var (10));
+    EXPECT_GT ((double) endOf["Simulated pedal (2)"]["seconds"], 0.0);
+
+    // The words a person reads, the summary among them, are on the error output.
+    EXPECT_TRUE (result.errors.contains ("Simulated pedal (2): completed in ")) << result.errors;
+    EXPECT_TRUE (result.errors.contains ("2 pedals: 1 completed, 1 not; ")) << result.errors;
+}
+
 TEST_F (BenchUpload, ARecordThatCannotBeWrittenStopsTheBenchBeforeAnyPedalIsTouched)
 {
     makePedals (2);

@@ -26,7 +26,7 @@ TEST (CommandLine, HelpShowsEveryFormAndVersionTheProgramsName)
     const char* const forms[] = {
         "firmflow [--simulate] [--firmware FILE.syx]",
         "firmflow ports [--simulate]",
-        "firmflow upload (--port ID|NAME [--port ...] | --all) [--firmware FILE.syx] [--simulate] [--log FILE.csv]",
+        "firmflow upload (--port ID|NAME [--port ...] | --all) [--firmware FILE.syx] [--simulate] [--log FILE.csv] [--json]",
         "firmflow verify FILE.syx [--sha256 HEX]",
         "firmflow export FILE.syx|-",
         "firmflow --help | --version",
