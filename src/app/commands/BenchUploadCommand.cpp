@@ -3,9 +3,7 @@
 #include "BenchReport.h"
 #include "CommandLine.h"
 #include "CommandLoop.h"
-#include "PortMatcher.h"
 #include "PortOpening.h"
-#include "PortsCommand.h"
 #include "ProductInfo.h"
 #include "UpdateLog.h"
 #include "UploadCommand.h"
@@ -14,7 +12,6 @@
 #include "firmware/ImageFingerprint.h"
 #include "protocol/BasicSysexProtocolClass.h"
 #include "transport/MidiDeviceLayerChoice.h"
-#include "transport/MidiSystem.h"
 #include "transport/SimulatedPedal.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
 
@@ -170,15 +167,6 @@ UpdateLog::Row BenchUploadCommand::rowFor (const BenchPedal& pedal, UpdateLog::R
 
 std::optional<int> BenchUploadCommand::choosePorts (const std::vector<Port>& ports, std::vector<Port>& chosen, const ConsoleStreams& console) const
 {
-    const auto listPorts = [&] (const juce::String& why)
-    {
-        if (const auto problem = MidiSystem::findProblem(); problem.isNotEmpty())
-            console.err << "firmflow upload: " << problem << std::endl;
-
-        console.err << "firmflow upload: " << why << "; " << (ports.empty() ? "there is no output port at all" : "the output ports are (id, name, identifier):") << std::endl;
-        PortsCommand::print (ports, console.err);
-    };
-
     if (options.all)
     {
         for (const auto& port : ports)
@@ -187,7 +175,7 @@ std::optional<int> BenchUploadCommand::choosePorts (const std::vector<Port>& por
 
         if (chosen.empty())
         {
-            listPorts (juce::String ("no pedal is connected: no output port's name holds \"") + FirmwareSource::productName + "\"");
+            UploadCommand::listPortsAfter (juce::String ("no pedal is connected: no output port's name holds \"") + FirmwareSource::productName + "\"", ports, console);
             return CommandLine::exitFailed;
         }
 
@@ -196,23 +184,12 @@ std::optional<int> BenchUploadCommand::choosePorts (const std::vector<Port>& por
 
     for (const auto& wanted : options.ports)
     {
-        const auto match = PortMatcher::find (ports, wanted);
+        const auto found = UploadCommand::findPort (ports, wanted, console);
 
-        if (match.isAmbiguous())
-        {
-            console.err << "firmflow upload: --port \"" << wanted << "\" matches more than one port; "
-                        << "give its id, its full name or its identifier (id, name, identifier):" << std::endl;
-            PortsCommand::print (match.matches, console.err);
+        if (! found.has_value())
             return CommandLine::exitUsage;
-        }
 
-        if (! match.isUnique())
-        {
-            listPorts ("there is no output port \"" + wanted + "\"");
-            return CommandLine::exitUsage;
-        }
-
-        const auto& port = match.matches.front();
+        const auto& port = *found;
 
         if (std::any_of (chosen.begin(), chosen.end(), [&port] (const Port& p)
                          { return p.identifier == port.identifier; }))

@@ -162,29 +162,12 @@ int UploadCommand::run (const ConsoleStreams& console)
 
     MidiInterfaceClass transport (true, false, MidiDeviceLayerChoice::devices (pedal));
 
-    const auto ports = transport.getOutputPorts();
-    const auto match = PortMatcher::find (ports, portWanted);
+    const auto chosen = findPort (transport.getOutputPorts(), portWanted, console);
 
-    if (match.isAmbiguous())
-    {
-        console.err << "firmflow upload: --port \"" << portWanted << "\" matches more than one port; "
-                    << "give its id, its full name or its identifier (id, name, identifier):" << std::endl;
-        PortsCommand::print (match.matches, console.err);
+    if (! chosen.has_value())
         return CommandLine::exitUsage;
-    }
 
-    if (! match.isUnique())
-    {
-        if (const auto problem = MidiSystem::findProblem(); problem.isNotEmpty())
-            console.err << "firmflow upload: " << problem << std::endl;
-
-        console.err << "firmflow upload: there is no output port \"" << portWanted << "\"; "
-                    << (ports.empty() ? "there is no output port at all" : "the output ports are (id, name, identifier):") << std::endl;
-        PortsCommand::print (ports, console.err);
-        return CommandLine::exitUsage;
-    }
-
-    const auto* port = &match.matches.front();
+    const auto* port = &*chosen;
 
     std::vector<size_t> lengths;
 
@@ -236,6 +219,36 @@ int UploadCommand::run (const ConsoleStreams& console)
     }
 
     return stream (output, console, protocol, progress, numMessages);
+}
+
+std::optional<UploadCommand::Port> UploadCommand::findPort (const std::vector<Port>& ports, const juce::String& wanted, const ConsoleStreams& console)
+{
+    const auto match = PortMatcher::find (ports, wanted);
+
+    if (match.isAmbiguous())
+    {
+        console.err << "firmflow upload: --port \"" << wanted << "\" matches more than one port; "
+                    << "give its id, its full name or its identifier (id, name, identifier):" << std::endl;
+        PortsCommand::print (match.matches, console.err);
+        return std::nullopt;
+    }
+
+    if (! match.isUnique())
+    {
+        listPortsAfter ("there is no output port \"" + wanted + "\"", ports, console);
+        return std::nullopt;
+    }
+
+    return match.matches.front();
+}
+
+void UploadCommand::listPortsAfter (const juce::String& why, const std::vector<Port>& ports, const ConsoleStreams& console)
+{
+    if (const auto problem = MidiSystem::findProblem(); problem.isNotEmpty())
+        console.err << "firmflow upload: " << problem << std::endl;
+
+    console.err << "firmflow upload: " << why << "; " << (ports.empty() ? "there is no output port at all" : "the output ports are (id, name, identifier):") << std::endl;
+    PortsCommand::print (ports, console.err);
 }
 
 FirmwareSource::ImageFile UploadCommand::loadImageToSend (const juce::String& firmwarePath, const ConsoleStreams& console)

@@ -3,6 +3,10 @@
 #include "ConsoleStreams.h"
 #include "firmware/FirmwareSource.h"
 #include "protocol/UploadOutcome.h"
+#include "transport/MidiInterfaceClass.h"
+
+#include <optional>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,6 +37,14 @@ public:
 
     /** The image to send (built in when the path is empty); unless it is usable, why not is told on the error output. */
     static FirmwareSource::ImageFile loadImageToSend (const juce::String& firmwarePath, const ConsoleStreams& console);
+
+    using Port = MidiInterfaceClass::Port;
+
+    /** The port --port means; none, with the matches or the list told on the error output, when it is not one port (a usage error). */
+    static std::optional<Port> findPort (const std::vector<Port>& ports, const juce::String& wanted, const ConsoleStreams& console);
+
+    /** Tells why no port was taken, then the ports there are (or that there is no MIDI system). */
+    static void listPortsAfter (const juce::String& why, const std::vector<Port>& ports, const ConsoleStreams& console);
 
 private:
     bool openPort (MidiInterfaceClass& transport, int itemId) const;
