@@ -40,10 +40,10 @@ void BenchReport::ended (const BenchPedal& pedal)
 
 void BenchReport::summary (const juce::String& text)
 {
-    auto& stream = json ? console.err : console.out;
-
-    if (json || outputTakes (waitMs))
-        stream << text << std::flush;
+    if (json)
+        console.err << text << std::flush;
+    else if (outputTakes (waitMs))
+        console.out << text << std::flush;
 }
 
 juce::var BenchReport::eventOf (const juce::String& event, const BenchPedal& pedal) const

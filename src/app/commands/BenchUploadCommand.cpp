@@ -111,6 +111,8 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
     const BenchPedal::Voice voice { [&console] (const juce::String& text)
                                     { console.err << "firmflow upload: " << text << std::endl; } };
 
+    pedals.reserve (chosen.size());
+
     for (const auto& port : chosen)
         pedals.push_back (std::make_unique<BenchPedal> (port, devices(), *image.record, numMessages, simulatedPedalAt (port), voice));
 
