@@ -2,6 +2,7 @@
 
 #include "StopSignals.h"
 
+#include "app/window/DesktopScale.h"
 #include "app/window/MainWindow.h"
 #include "app/window/ProgramIcon.h"
 #include "app/window/WineRepaintWorkaround.h"
@@ -20,12 +21,14 @@ void Application::initialise (const juce::String&)
 {
     WineRepaintWorkaround::startIfRunningUnderWine();
     X11Quirks::quietenOptionalAtomErrors();
+    const auto scale = DesktopScale::apply (std::cerr);
     mainWindow = new MainWindow (windowOptions);
     mainWindow->centreWithSize (MainWindow::width, MainWindow::height);
     mainWindow->setVisible (true);
 
-    // The title bar draws it at the font's height, the desktop's task bar at its own size.
-    const auto icon = ProgramIcon::render (64);
+    // The title bar draws it at the font's height, the desktop's task bar at its own size:
+    // drawn larger on a larger scale, so that neither has to enlarge it.
+    const auto icon = ProgramIcon::render (juce::roundToInt (iconSize * scale.scale));
     mainWindow->setIcon (icon);
 
     if (auto* peer = mainWindow->getPeer())

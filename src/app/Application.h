@@ -27,6 +27,8 @@ public:
     MainWindow* getMainWindow() const noexcept { return mainWindow; }
 
 private:
+    static constexpr int iconSize = 64; // at scale 1
+
     const WindowOptions windowOptions; // as the program's command line asks
     MainWindow* mainWindow = nullptr;
     std::unique_ptr<FixedSizeHints> sizeHints; // of mainWindow; deleted before it

@@ -1,5 +1,7 @@
 #include "X11Quirks.h"
 
+#include "DesktopScale.h"
+
 #if JUCE_LINUX
     #include <X11/Xlib.h>
     #include <X11/Xutil.h>
@@ -30,6 +32,23 @@ void X11Quirks::quietenOptionalAtomErrors()
 
     if (previous != dropOptionalAtomErrors)
         toolkitHandler = previous;
+#endif
+}
+
+juce::String X11Quirks::resourceDatabase()
+{
+#if JUCE_LINUX
+    // A short connection of our own: the toolkit's is not reachable from here.
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return {};
+
+    juce::String resources (juce::CharPointer_UTF8 (XResourceManagerString (display)));
+    XCloseDisplay (display);
+    return resources;
+#else
+    return {};
 #endif
 }
 
@@ -82,7 +101,7 @@ void FixedSizeHints::apply()
     long supplied = 0;
     XGetWMNormalHints (x, windowId, hints, &supplied);
 
-    const auto scale = peer->getPlatformScaleFactor();
+    const auto scale = DesktopScale::ofWindow (window);
     hints->flags |= PMinSize | PMaxSize;
     hints->min_width = hints->max_width = juce::roundToInt (width * scale);
     hints->min_height = hints->max_height = juce::roundToInt (height * scale);

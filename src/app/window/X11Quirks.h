@@ -17,13 +17,16 @@ public:
     */
     static void quietenOptionalAtomErrors();
 
+    /** The X server's resource database (xrdb's settings, Xft.dpi among them); empty without one. */
+    static juce::String resourceDatabase();
+
 private:
     X11Quirks() = delete;
 };
 
 /**
     Tells the window manager that a window's size is fixed: minimum and maximum size hints of
-    the given size. The toolkit writes the window's size hints anew, without these, whenever
+    the given logical size, in the screen's pixels at the window's scale. The toolkit writes the window's size hints anew, without these, whenever
     it moves the window, so they are written again shortly after every move. Message thread.
 */
 class FixedSizeHints final : private juce::ComponentListener
