@@ -8,12 +8,12 @@
 // IUIAutomation client. Every route is tried and reported with the HRESULT it gave, so that
 // where one stops the others still say what the program's providers answer:
 //
-//   1. UiaNodeFromHandle + UiaNavigate (true condition, raw view) + UiaGetPropertyValue
-//   2. UiaHostProviderFromHwnd's provider, asked directly
-//   3. WM_GETOBJECT with UiaRootObjectId + ObjectFromLresult, the provider asked directly
+//   1. UiaHostProviderFromHwnd's provider, asked directly
+//   2. WM_GETOBJECT with UiaRootObjectId + ObjectFromLresult, the provider asked directly
 //      and walked with IRawElementProviderFragment::Navigate
-//   4. MSAA: AccessibleObjectFromWindow(OBJID_CLIENT) walked with AccessibleChildren, and
+//   3. MSAA: AccessibleObjectFromWindow(OBJID_CLIENT) walked with AccessibleChildren, and
 //      UiaProviderFromIAccessible on it
+//   4. UiaNodeFromHandle + UiaNavigate (true condition, raw view) + UiaGetPropertyValue
 //
 // The uiautomationcore functions are looked up at run time: mingw ships no import library
 // for them, and its uiautomationcoreapi.h declares few of them and does not compile as C++
@@ -28,6 +28,9 @@
 #include <oleacc.h>
 #include <uiautomationcore.h>
 #include <uiautomationclient.h>
+
+// IID_IAccessible is not used: mingw's liboleacc.a gives it as an import thunk, whose
+// bytes would be taken for the IID; __uuidof(IAccessible) is the value itself.
 
 #include <cstdio>
 #include <cstdarg>
@@ -153,7 +156,8 @@ std::string hex (HRESULT hr)
     return text;
 }
 
-// ---- a watchdog: a cross-process call that never returns is reported, then the probe ends
+// ---- a watchdog: each route runs on a thread of its own; one whose current call does not
+// return is reported and left behind, and the next route starts
 
 volatile LONG stepNumber = 0;
 const char* volatile stepName = "start";
@@ -165,17 +169,43 @@ void step (const char* name)
     InterlockedIncrement (&stepNumber);
 }
 
-DWORD WINAPI watchdog (void*)
+struct Route
 {
+    void (*run) (HWND);
+    HWND window;
+};
+
+DWORD WINAPI runRoute (void* context)
+{
+    auto* route = static_cast<Route*> (context);
+    const HRESULT hr = CoInitializeEx (nullptr, COINIT_MULTITHREADED);
+    if (FAILED (hr))
+        say ("  CoInitializeEx on the route's thread -> hr 0x%08lx\n", (unsigned long) hr);
+    route->run (route->window);
+    return 0;
+}
+
+// Returns false when the route hung (its thread is then still blocked in that call).
+bool runGuarded (void (*run) (HWND), HWND window)
+{
+    static Route route; // outlives a thread left hanging
+    route = { run, window };
+    step ("starting a route");
+    HANDLE thread = CreateThread (nullptr, 0, runRoute, &route, 0, nullptr);
     LONG seen = -1;
     for (;;)
     {
-        Sleep (stepTimeoutMs);
+        if (WaitForSingleObject (thread, stepTimeoutMs) == WAIT_OBJECT_0)
+        {
+            CloseHandle (thread);
+            return true;
+        }
         const LONG now = stepNumber;
         if (now == seen)
         {
-            say ("HANG: no return from %s in %lu s; giving up\n", stepName, stepTimeoutMs / 1000);
-            ExitProcess (3);
+            say ("  HANG: no return from %s in %lu s; the route is left there\n", stepName, stepTimeoutMs / 1000);
+            CloseHandle (thread);
+            return false;
         }
         seen = now;
     }
@@ -278,7 +308,7 @@ void printElement (int depth, Getter&& get)
     say ("%s\n", line.c_str());
 }
 
-// ---- route 1: the node functions
+// ---- route 4: the node functions
 
 int nodeElements = 0;
 
@@ -336,7 +366,7 @@ void walkNode (HUIANODE node, int depth)
 
 void routeNodes (HWND window)
 {
-    say ("\n== 1. UiaNodeFromHandle + UiaNavigate (true condition) + UiaGetPropertyValue\n");
+    say ("\n== 4. UiaNodeFromHandle + UiaNavigate (true condition) + UiaGetPropertyValue\n");
     if (uia.nodeFromHandle == nullptr || uia.navigate == nullptr || uia.getPropertyValue == nullptr
         || uia.nodeFromVariant == nullptr || uia.nodeRelease == nullptr)
     {
@@ -354,7 +384,7 @@ void routeNodes (HWND window)
     uia.nodeRelease (root);
 }
 
-// ---- routes 2 and 3: a provider asked directly
+// ---- routes 1 and 2: a provider asked directly
 
 int providerElements = 0;
 
@@ -427,7 +457,7 @@ void walkProvider (IRawElementProviderSimple* provider)
 
 void routeHostProvider (HWND window)
 {
-    say ("\n== 2. UiaHostProviderFromHwnd, its provider asked directly\n");
+    say ("\n== 1. UiaHostProviderFromHwnd, its provider asked directly\n");
     if (uia.hostProviderFromHwnd == nullptr)
     {
         say ("  not exported by uiautomationcore.dll\n");
@@ -464,7 +494,7 @@ HRESULT providerFromWindow (HWND window, REFIID iid, void** out, LRESULT* answer
 
 void routeWmGetObject (HWND window)
 {
-    say ("\n== 3. WM_GETOBJECT(UiaRootObjectId) + ObjectFromLresult, the provider asked directly\n");
+    say ("\n== 2. WM_GETOBJECT(UiaRootObjectId) + ObjectFromLresult, the provider asked directly\n");
     IRawElementProviderSimple* provider = nullptr;
     LRESULT answer = 0;
     HRESULT hr = providerFromWindow (window, __uuidof (IRawElementProviderSimple), (void**) &provider, &answer);
@@ -488,7 +518,7 @@ void routeWmGetObject (HWND window)
             { "IRawElementProviderSimple", __uuidof (IRawElementProviderSimple) },
             { "IRawElementProviderFragment", __uuidof (IRawElementProviderFragment) },
             { "IRawElementProviderFragmentRoot", __uuidof (IRawElementProviderFragmentRoot) },
-            { "IAccessible", IID_IAccessible },
+            { "IAccessible", __uuidof (IAccessible) },
         };
         for (const auto& one : asked)
         {
@@ -525,7 +555,7 @@ void routeWmGetObject (HWND window)
     provider->Release();
 }
 
-// ---- route 4: MSAA
+// ---- route 3: MSAA
 
 std::string accText (IAccessible* acc, VARIANT& child, HRESULT (STDMETHODCALLTYPE IAccessible::*get) (VARIANT, BSTR*))
 {
@@ -609,7 +639,7 @@ void walkAccessible (IAccessible* acc, VARIANT self, int depth)
         if (V_VT (&c) == VT_DISPATCH && V_DISPATCH (&c) != nullptr)
         {
             IAccessible* childAcc = nullptr;
-            if (SUCCEEDED (V_DISPATCH (&c)->QueryInterface (IID_IAccessible, (void**) &childAcc)))
+            if (SUCCEEDED (V_DISPATCH (&c)->QueryInterface (__uuidof (IAccessible), (void**) &childAcc)))
             {
                 VARIANT selfId;
                 VariantInit (&selfId);
@@ -630,10 +660,10 @@ void walkAccessible (IAccessible* acc, VARIANT self, int depth)
 
 void routeMsaa (HWND window)
 {
-    say ("\n== 4. MSAA: AccessibleObjectFromWindow(OBJID_CLIENT) + AccessibleChildren\n");
+    say ("\n== 3. MSAA: AccessibleObjectFromWindow(OBJID_CLIENT) + AccessibleChildren\n");
     IAccessible* acc = nullptr;
     step ("AccessibleObjectFromWindow");
-    HRESULT hr = AccessibleObjectFromWindow (window, (DWORD) OBJID_CLIENT, IID_IAccessible, (void**) &acc);
+    HRESULT hr = AccessibleObjectFromWindow (window, (DWORD) OBJID_CLIENT, __uuidof (IAccessible), (void**) &acc);
     say ("  AccessibleObjectFromWindow -> hr %s, object %p\n", hex (hr).c_str(), (void*) acc);
     if (FAILED (hr) || acc == nullptr)
         return;
@@ -645,7 +675,7 @@ void routeMsaa (HWND window)
     walkAccessible (acc, self, 0);
     say ("  %d element(s)\n", accElements);
 
-    say ("\n== 4b. UiaProviderFromIAccessible on that object, asked directly\n");
+    say ("\n== 3b. UiaProviderFromIAccessible on that object, asked directly\n");
     if (uia.providerFromIAccessible == nullptr)
         say ("  not exported by uiautomationcore.dll\n");
     else
@@ -698,7 +728,6 @@ void load (HMODULE module, Fn& fn, const char* name)
 int main (int argc, char** argv)
 {
     SetUnhandledExceptionFilter (onCrash);
-    CloseHandle (CreateThread (nullptr, 0, watchdog, nullptr, 0, nullptr));
 
     Search search;
     search.prefix = L"Sofrex Vibrato";
@@ -711,15 +740,12 @@ int main (int argc, char** argv)
     }
     const int waitSeconds = argc > 2 ? std::atoi (argv[2]) : 60;
 
-    step ("finding the window");
     for (int tenths = 0; search.found == nullptr && tenths <= waitSeconds * 10; ++tenths)
     {
         EnumWindows (checkWindow, (LPARAM) &search);
         if (search.found == nullptr)
         {
             Sleep (100);
-            if (tenths % 100 == 99)
-                step ("finding the window"); // waiting is not hanging
         }
     }
     if (search.found == nullptr)
@@ -736,7 +762,6 @@ int main (int argc, char** argv)
     say ("window %p, title %s, class %s, process %lu\n", (void*) window, quoted (utf8 (title)).c_str(),
          quoted (utf8 (className)).c_str(), processId);
 
-    step ("CoInitializeEx");
     HRESULT hr = CoInitializeEx (nullptr, COINIT_MULTITHREADED);
     say ("CoInitializeEx(COINIT_MULTITHREADED) -> hr %s\n", hex (hr).c_str());
 
@@ -760,13 +785,17 @@ int main (int argc, char** argv)
         }
     }
 
-    routeNodes (window);
-    routeHostProvider (window);
-    routeWmGetObject (window);
-    routeMsaa (window);
+    // The node functions go last: where they hang, they may leave the program's own
+    // thread blocked, and the other routes need it to answer.
+    bool allReturned = true;
+    for (auto* route : { routeHostProvider, routeWmGetObject, routeMsaa, routeNodes })
+        allReturned = runGuarded (route, window) && allReturned;
 
-    step ("CoUninitialize");
-    CoUninitialize();
     say ("\ndone\n");
+    // A thread left hanging in a COM call would block the orderly exit (CoUninitialize,
+    // the DLLs' detaching): then the process just ends.
+    if (! allReturned)
+        ExitProcess (3);
+    CoUninitialize();
     return 0;
 }
