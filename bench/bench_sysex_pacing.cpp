@@ -7,11 +7,8 @@
 // would on the user's computer. A figure that is missing or cannot be true is an error (exit
 // status 2), never a goal met; a goal missed gives exit status 1.
 
-#include "firmware/SysexImageWalk.h"
-#include "firmware/ZarnVibratoFirmwareClass.h"
-#include "protocol/BasicSysexProtocolClass.h"
+#include "PacingBench.h"
 #include "protocol/PacingPriority.h"
-#include "support/BytesFirmware.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,15 +31,9 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-using Ms = std::chrono::duration<double, std::milli>;
+using namespace PacingBench;
 
-constexpr int exitGoalMissed = 1;
-constexpr int exitError = 2;
 constexpr int maxLoadThreads = 64;
-
-constexpr double ratioGoal = 1.002;
-constexpr double slackGoalMs = 0.0; // never early
 constexpr double cpuGoalSeconds = 0.3;
 
 /**
@@ -85,12 +76,6 @@ public:
         if (onEnabled != nullptr)
             onEnabled();
     }
-
-    struct Arrival
-    {
-        Clock::time_point time;
-        juce::uint32 length;
-    };
 
     std::vector<Arrival> takeArrivals()
     {
@@ -151,13 +136,6 @@ public:
         return total;
     }
 
-    static double readClock (clockid_t clock)
-    {
-        timespec ts {};
-        clock_gettime (clock, &ts);
-        return (double) ts.tv_sec + (double) ts.tv_nsec / 1e9;
-    }
-
 private:
     std::atomic<bool> stop { false };
     std::vector<std::thread> threads;
@@ -188,7 +166,7 @@ public:
     {
         clockid_t clock {};
         const auto thread = (pthread_t) getThreadId();
-        return thread != pthread_t {} && pthread_getcpuclockid (thread, &clock) == 0 ? BusyLoad::readClock (clock) : 0.0;
+        return thread != pthread_t {} && pthread_getcpuclockid (thread, &clock) == 0 ? readClock (clock) : 0.0;
     }
 
     struct Figures
@@ -324,11 +302,6 @@ std::optional<Options> parse (int argc, char** argv)
     return options;
 }
 
-double processCpuSeconds()
-{
-    return BusyLoad::readClock (CLOCK_PROCESS_CPUTIME_ID);
-}
-
 struct Figures
 {
     size_t messages = 0;
@@ -354,42 +327,15 @@ int main (int argc, char** argv)
 
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    std::unique_ptr<FirmwareBaseClass> firmware;
-    juce::String imageName ("the built-in image");
+    const auto image = loadImage (options->imagePath);
 
-    if (options->imagePath.isEmpty())
-    {
-        firmware = std::make_unique<ZarnVibratoFirmwareClass>();
-    }
-    else
-    {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options->imagePath);
-        juce::MemoryBlock data;
-
-        if (! file.existsAsFile() || ! file.loadFileAsData (data) || data.getSize() == 0)
-        {
-            std::fprintf (stderr, "ERROR: cannot read the image %s\n", file.getFullPathName().toRawUTF8());
-            return exitError;
-        }
-
-        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-        firmware = std::make_unique<BytesFirmware> (std::vector<juce::uint8> (bytes, bytes + data.getSize()));
-        imageName = file.getFileName();
-    }
-
-    const SysexImageWalk walk (firmware->getCodePtr(), (size_t) firmware->getSize());
-
-    if (! walk.isWhole())
-    {
-        std::fprintf (stderr, "ERROR: %s is not a run of whole messages: %s\n", imageName.toRawUTF8(), walk.describeProblem().toRawUTF8());
+    if (! image)
         return exitError;
-    }
 
-    const auto expectedMessages = walk.getMessages().size();
-    double requiredMs = 0.0;
-
-    for (const auto& m : walk.getMessages())
-        requiredMs += (double) BasicSysexProtocolClass::pacingMs ((juce::uint32) m.length);
+    const auto& firmware = image->firmware;
+    const auto& imageName = image->name;
+    const auto expectedMessages = image->messages;
+    const auto requiredMs = image->requiredMs;
 
     TimingTransport transport (expectedMessages);
     auto protocol = std::make_unique<BasicSysexProtocolClass> (&transport, firmware.get());
@@ -478,11 +424,7 @@ int main (int argc, char** argv)
             errors.add ("messages arrived outside the upload's time span");
     }
 
-    for (size_t i = 1; i < arrivals.size(); ++i)
-        f.slack.push_back (Ms (arrivals[i].time - arrivals[i - 1].time).count()
-                           - (double) BasicSysexProtocolClass::pacingMs (arrivals[i - 1].length));
-
-    std::sort (f.slack.begin(), f.slack.end());
+    f.slack = gapSlacks (arrivals);
     f.ratio = f.requiredMs > 0.0 ? f.totalMs / f.requiredMs : 0.0;
 
     const auto cores = (double) std::max (1u, std::thread::hardware_concurrency());
@@ -516,8 +458,6 @@ int main (int argc, char** argv)
     const bool ratioOk = f.ratio <= ratioGoal;
     const bool slackOk = f.slack.empty() || f.slack.front() >= slackGoalMs;
     const bool cpuOk = f.cpuSeconds < cpuGoalSeconds;
-    const auto verdict = [] (bool ok)
-    { return ok ? "met" : "MISSED"; };
 
     std::printf ("messages                   %zu (%zu gaps)\n", f.messages, f.slack.size());
     std::printf ("busy threads beside it     %d\n", options->load);
