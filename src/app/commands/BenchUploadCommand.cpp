@@ -242,7 +242,7 @@ int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals
 
     for (auto running = true; running;)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        CommandLoop::runFor (20);
 
         if (interrupted() && stopAskedMs == 0.0)
         {

@@ -300,7 +300,7 @@ int UploadCommand::stream (Output& output, const ConsoleStreams& console, BasicS
     // this thread keeps the message loop running until the thread has ended.
     while (protocol.isThreadRunning() && ! interrupted())
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        CommandLoop::runFor (20);
 
         // The text before the outcome, which the protocol sets first: an ending text is then
         // always seen with its ending, and is left to the lines after the stream.
