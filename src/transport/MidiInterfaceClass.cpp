@@ -278,15 +278,28 @@ bool MidiInterfaceClass::txWaitsUntilTaken()
 
 std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPorts() const
 {
-    return outputPorts.getPorts();
+    // Asked of the system only here, not on every read of the list: the window never shows them.
+    auto ports = outputPorts.getPorts();
+
+    for (auto& port : ports)
+        port.socket = devices->getOutputSocket (port.identifier);
+
+    return ports;
 }
 
 std::optional<MidiInterfaceClass::Port> MidiInterfaceClass::getOpenOutputPort() const
 {
     if (outputDevice != nullptr)
-        for (const auto& port : getOutputPorts())
+    {
+        for (auto port : outputPorts.getPorts())
+        {
             if (port.identifier == openOutputIdentifier)
+            {
+                port.socket = devices->getOutputSocket (port.identifier);
                 return port;
+            }
+        }
+    }
 
     return std::nullopt;
 }

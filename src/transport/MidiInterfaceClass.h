@@ -79,7 +79,7 @@ public:
     void openOutputDevice (int itemId);
     void openInputDevice (int itemId);
 
-    /** The output selector's devices in list order, without "(Disconnected)". Message thread. */
+    /** The output selector's devices in list order, without "(Disconnected)", each with its socket. Message thread. */
     std::vector<Port> getOutputPorts() const;
 
     /** The port whose device is open, or nothing. Message thread. */
