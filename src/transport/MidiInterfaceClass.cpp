@@ -278,7 +278,14 @@ bool MidiInterfaceClass::txWaitsUntilTaken()
 
 std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPorts() const
 {
-    // Asked of the system only here, not on every read of the list: the window never shows them.
+    return outputPorts.getPorts();
+}
+
+std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPortsWithSockets() const
+{
+    // Asked of the system here only, never on a poll's read of the list: on Linux each port's
+    // socket takes a sequencer client of its own, which every program watching the
+    // sequencer hears come and go.
     auto ports = outputPorts.getPorts();
 
     for (auto& port : ports)
@@ -290,16 +297,9 @@ std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPorts() const
 std::optional<MidiInterfaceClass::Port> MidiInterfaceClass::getOpenOutputPort() const
 {
     if (outputDevice != nullptr)
-    {
-        for (auto port : outputPorts.getPorts())
-        {
+        for (const auto& port : getOutputPorts())
             if (port.identifier == openOutputIdentifier)
-            {
-                port.socket = devices->getOutputSocket (port.identifier);
                 return port;
-            }
-        }
-    }
 
     return std::nullopt;
 }

@@ -18,7 +18,7 @@ public:
         int itemId;
         juce::String name; // as shown, with its " (2)" where another device has the name
         juce::String identifier; // the device's, stable while it stays plugged in
-        juce::String socket = {}; // where it is plugged in ("1-1.2"), stable across replugging there; empty where not known
+        juce::String socket = {}; // where it is plugged in ("1-1.2"), stable across replugging there; empty where not known or not asked
     };
 
     /** What a read of the system's list says of the open port. */

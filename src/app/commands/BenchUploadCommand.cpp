@@ -103,7 +103,7 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
     {
         const MidiInterfaceClass listing (true, false, devices());
 
-        if (const auto usage = choosePorts (listing.getOutputPorts(), chosen, console))
+        if (const auto usage = choosePorts (listing.getOutputPortsWithSockets(), chosen, console))
             return *usage;
     }
 

@@ -15,7 +15,7 @@ int PortsCommand::run (const ConsoleStreams& console)
 {
     const juce::ScopedJuceInitialiser_GUI toolkit;
     MidiInterfaceClass transport (true, false, MidiDeviceLayerChoice::devices (simulate ? std::make_shared<SimulatedPedal>() : nullptr));
-    const auto ports = transport.getOutputPorts();
+    const auto ports = transport.getOutputPortsWithSockets();
     const auto problem = MidiSystem::findProblem();
 
     if (problem.isNotEmpty())

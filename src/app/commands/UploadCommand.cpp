@@ -162,7 +162,7 @@ int UploadCommand::run (const ConsoleStreams& console)
 
     MidiInterfaceClass transport (true, false, MidiDeviceLayerChoice::devices (pedal));
 
-    const auto chosen = findPort (transport.getOutputPorts(), portWanted, console);
+    const auto chosen = findPort (transport.getOutputPortsWithSockets(), portWanted, console);
 
     if (! chosen.has_value())
         return CommandLine::exitUsage;

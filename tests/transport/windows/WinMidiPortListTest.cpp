@@ -26,7 +26,7 @@ const juce::String servicePath = "\\\\?\\swd#midisrv#midiu_ksa_1209_5f0a#{e7cce0
 std::vector<MidiInterfaceClass::Port> transportPorts (std::shared_ptr<ScriptedWinMidiCalls> calls)
 {
     const MidiInterfaceClass transport (true, false, scriptedWinmmLayer (std::move (calls)));
-    return transport.getOutputPorts();
+    return transport.getOutputPortsWithSockets();
 }
 
 juce::StringArray namesOf (const std::vector<MidiInterfaceClass::Port>& ports)
