@@ -16,6 +16,11 @@ juce::Array<juce::MidiDeviceInfo> ForwardingDeviceLayer::getInputDevices()
     return devices->getInputDevices();
 }
 
+juce::String ForwardingDeviceLayer::getOutputSocket (const juce::String& identifier)
+{
+    return devices->getOutputSocket (identifier);
+}
+
 std::unique_ptr<MidiDeviceLayer::OutputDevice> ForwardingDeviceLayer::openOutputDevice (const juce::String& identifier)
 {
     return devices->openOutputDevice (identifier);

@@ -14,6 +14,7 @@ public:
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
     juce::Array<juce::MidiDeviceInfo> getInputDevices() override;
+    juce::String getOutputSocket (const juce::String& identifier) override;
     std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override;
     std::unique_ptr<InputDevice> openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback) override;
 

@@ -68,6 +68,17 @@ public:
     virtual juce::Array<juce::MidiDeviceInfo> getOutputDevices() = 0;
     virtual juce::Array<juce::MidiDeviceInfo> getInputDevices() = 0;
 
+    /**
+        The physical socket of the listed output with that identifier, which tells apart
+        devices of one name by where they are plugged in ("1-1.2": a USB hub's port chain);
+        empty where none is known (a virtual port, a device that gives no path).
+    */
+    virtual juce::String getOutputSocket (const juce::String& identifier)
+    {
+        juce::ignoreUnused (identifier);
+        return {};
+    }
+
     /** Null when no listed device has that identifier or it cannot be opened. */
     virtual std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) = 0;
 

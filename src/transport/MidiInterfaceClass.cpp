@@ -281,6 +281,19 @@ std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPorts() const
     return outputPorts.getPorts();
 }
 
+std::vector<MidiInterfaceClass::Port> MidiInterfaceClass::getOutputPortsWithSockets() const
+{
+    // Asked of the system here only, never on a poll's read of the list: on Linux each port's
+    // socket takes a sequencer client of its own, which every program watching the
+    // sequencer hears come and go.
+    auto ports = outputPorts.getPorts();
+
+    for (auto& port : ports)
+        port.socket = devices->getOutputSocket (port.identifier);
+
+    return ports;
+}
+
 std::optional<MidiInterfaceClass::Port> MidiInterfaceClass::getOpenOutputPort() const
 {
     if (outputDevice != nullptr)

@@ -82,6 +82,9 @@ public:
     /** The output selector's devices in list order, without "(Disconnected)". Message thread. */
     std::vector<Port> getOutputPorts() const;
 
+    /** The same, each with the socket its device is plugged into, asked of the system now: for a command's list, not for a poll. Message thread. */
+    std::vector<Port> getOutputPortsWithSockets() const;
+
     /** The port whose device is open, or nothing. Message thread. */
     std::optional<Port> getOpenOutputPort() const;
 

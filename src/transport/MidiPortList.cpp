@@ -34,7 +34,7 @@ std::vector<MidiPortList::Port> MidiPortList::getPorts() const
     ports.reserve ((size_t) shown.size());
 
     for (int i = 0; i < shown.size(); ++i)
-        ports.push_back ({ i + 1, shown[i], identifiers[i] });
+        ports.push_back ({ i + 1, shown[i], identifiers[i], {} });
 
     return ports;
 }

@@ -18,6 +18,7 @@ public:
         int itemId;
         juce::String name; // as shown, with its " (2)" where another device has the name
         juce::String identifier; // the device's, stable while it stays plugged in
+        juce::String socket = {}; // where it is plugged in ("1-1.2"), stable across replugging there; empty where not known or not asked
     };
 
     /** What a read of the system's list says of the open port. */
@@ -46,7 +47,7 @@ public:
     /** The list position of the port with that identifier, or -1. */
     int indexOf (const juce::String& identifier) const { return identifiers.indexOf (identifier); }
 
-    /** The ports with their item ids (list position + 1) and shown names. */
+    /** The ports with their item ids (list position + 1) and shown names; their sockets are not known here. */
     std::vector<Port> getPorts() const;
 
     /** Judges a new read of the system's list for the open port (isOpen false: nothing is open). */

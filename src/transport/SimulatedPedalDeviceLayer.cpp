@@ -81,7 +81,9 @@ std::unique_ptr<MidiDeviceLayer> SimulatedPedalDeviceLayer::onToolkitMidi (std::
     if (const auto others = juce::SystemStats::getEnvironmentVariable (sharedWithVariable, {}); others.isNotEmpty())
         first.connectOtherPrograms (juce::StringArray::fromTokens (others, ",", ""));
 
-    return std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<SystemMidiDeviceLayer>(), std::move (pedalsToOffer));
+    auto layer = std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<SystemMidiDeviceLayer>(), std::move (pedalsToOffer));
+    layer->setSockets (juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable (socketsVariable, {}), ",", ""));
+    return layer;
 }
 
 juce::String SimulatedPedalDeviceLayer::identifierOf (int k)
@@ -98,6 +100,15 @@ juce::Array<juce::MidiDeviceInfo> SimulatedPedalDeviceLayer::getOutputDevices()
             list.add (juce::MidiDeviceInfo (deviceName, identifierOf ((int) i + 1)));
 
     return list;
+}
+
+juce::String SimulatedPedalDeviceLayer::getOutputSocket (const juce::String& identifier)
+{
+    for (size_t i = 0; i < pedals.size(); ++i)
+        if (identifier == identifierOf ((int) i + 1))
+            return sockets[(int) i].trim();
+
+    return ForwardingDeviceLayer::getOutputSocket (identifier);
 }
 
 std::unique_ptr<MidiDeviceLayer::OutputDevice> SimulatedPedalDeviceLayer::openOutputDevice (const juce::String& identifier)

@@ -2,9 +2,11 @@
 
 #include "MidiSystem.h"
 #include "transport/linux/AlsaMidiOutputDevice.h"
+#include "transport/linux/AlsaPortSocket.h"
 #include "transport/linux/AlsaRawMidiOutputDevice.h"
 #include "transport/windows/WinMidiOutputDevice.h"
 #include "transport/windows/WinMidiPortList.h"
+#include "transport/windows/WinMidiSocket.h"
 
 namespace
 {
@@ -68,6 +70,18 @@ juce::Array<juce::MidiDeviceInfo> SystemMidiDeviceLayer::getOutputDevices()
 juce::Array<juce::MidiDeviceInfo> SystemMidiDeviceLayer::getInputDevices()
 {
     return juce::MidiInput::getAvailableDevices();
+}
+
+juce::String SystemMidiDeviceLayer::getOutputSocket (const juce::String& identifier)
+{
+   #if JUCE_LINUX
+    return AlsaPortSocket::system().ofPort (identifier);
+   #elif JUCE_WINDOWS
+    return WinMidiSocket::ofIdentifier (identifier);
+   #else
+    juce::ignoreUnused (identifier);
+    return {};
+   #endif
 }
 
 std::unique_ptr<MidiDeviceLayer::OutputDevice> SystemMidiDeviceLayer::openOutputDevice (const juce::String& identifier)

@@ -15,6 +15,10 @@ public:
 
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override;
     juce::Array<juce::MidiDeviceInfo> getInputDevices() override;
+
+    /** On Linux the USB device behind the port's sound card, on Windows the USB device in its interface path. */
+    juce::String getOutputSocket (const juce::String& identifier) override;
+
     std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override;
     std::unique_ptr<InputDevice> openInputDevice (const juce::String& identifier, juce::MidiInputCallback* callback) override;
 

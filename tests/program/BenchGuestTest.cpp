@@ -13,6 +13,8 @@
     its own capture at the pedal's end, all named "Sofrex Vibrato MIDI 1" and numbered by the
     order of plugging. One guest serves every check, in this order:
     - `upload --all` with the built-in image to the four at once;
+    - `ports` with each pedal's socket, and `upload --port` with pedal 3's socket, as the
+      guest's own USB path of pedal 3 gives it, to pedal 3 alone;
     - `upload --all` with a 100-block image, pedal 2 pulled once it is a tenth through, the
       guest's shell stamping the pull, its port leaving the list and the moment the program
       tells it, on the wall clock.
@@ -23,6 +25,7 @@ namespace
 constexpr int pedals = 4;
 constexpr int pulledPedal = 2;
 constexpr int pulledImageBlocks = 100; // about 21 s: long enough for a pull under emulation to land mid-update
+constexpr int socketPedal = 3;
 constexpr juce::int64 withinMs = 2000; // a second, and as much again for the emulation
 
 juce::String quoted (const juce::String& text)
@@ -54,6 +57,8 @@ protected:
 
         const auto pulledImage = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (pulledImageBlocks), PedalSysexFormat::placeholderManufacturerId);
         out.getChildFile ("pulled.syx").replaceWithData (pulledImage.data(), pulledImage.size());
+        const auto oneBlock = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (1), PedalSysexFormat::placeholderManufacturerId);
+        out.getChildFile ("one.syx").replaceWithData (oneBlock.data(), oneBlock.size());
 
         const auto vm = GuestTools::run ({ tools.getChildFile ("run").getFullPathName(), "--usb-pedal", "-t", "500", "-w", out.getFullPathName(), "--",
                                            guestScript (tools, bin) },
@@ -92,6 +97,15 @@ protected:
             program + " ports >" + o + "/ports",
             program + " upload --all >" + o + "/all.out 2>" + o + "/all.err; echo $? >" + o + "/all.rc",
             "wait",
+
+            // Pedal 3's socket from the guest's own USB path of its card (".../usb4/4-1/4-1:1.0");
+            // every pedal's capture listens, and those that must hear nothing are ended after.
+            "for k in $(seq " + juce::String (pedals) + "); do " + pedal + " status $k; done >" + o + "/status",
+            "s=$(" + pedal + " status " + juce::String (socketPedal) + "); s=${s##* }; s=${s%/*}; s=${s##*/}; echo \"$s\" >" + o + "/socket",
+            "for k in $(seq " + juce::String (pedals) + "); do " + capture + " -r $(" + pedal + " capture $k) -U -o " + o + "/socket$k.bin -n 3 -t 60 -R " + o
+                + "/socket$k.ready -q 2>/dev/null & c[$k]=$!; waitfor " + o + "/socket$k.ready; done",
+            program + " upload --port \"$s\" --firmware " + o + "/one.syx >" + o + "/socket.out 2>" + o + "/socket.err; echo $? >" + o + "/socket.rc",
+            "for k in $(seq " + juce::String (pedals) + "); do [ $k = " + juce::String (socketPedal) + " ] || kill ${c[$k]}; done; wait",
 
             captures ("pulled", pulledImageBlocks + 2, 120),
             program + " upload --all --firmware " + o + "/pulled.syx >" + o + "/pulled.out 2>" + o + "/pulled.err &",
@@ -217,4 +231,45 @@ TEST_F (BenchGuest, APedalPulledMidUpdateFailsAloneSayingWhereAndTheOthersComeTh
     EXPECT_LE (toldAfterMs, withinMs) << output;
     EXPECT_TRUE (text ("pulled.err").contains ("firmflow upload: 1 of 4 pedals not updated: " + portName (pulledPedal) + " (failed: the pedal was disconnected after message "))
         << text ("pulled.err");
+}
+
+TEST_F (BenchGuest, PortsShowsEachPedalsSocketAndPortTakesItToThatPedalAlone)
+{
+    // The four pedals' rows: "id, name, identifier, socket", each socket its own.
+    juce::StringArray sockets;
+
+    for (const auto& line : juce::StringArray::fromLines (text ("ports")))
+    {
+        const auto columns = juce::StringArray::fromTokens (line, "\t", "");
+
+        if (columns[1].startsWith ("Sofrex Vibrato MIDI 1"))
+        {
+            EXPECT_EQ (columns.size(), 4) << line;
+            EXPECT_NE (columns[3], "-") << line;
+            sockets.addIfNotAlreadyThere (columns[3]);
+        }
+    }
+
+    EXPECT_EQ (sockets.size(), pedals) << text ("ports");
+
+    // Each is the USB device that the guest's own tool says its pedal's card is at.
+    for (const auto& socket : sockets)
+        EXPECT_TRUE (text ("status").contains ("/" + socket + "/" + socket + ":")) << socket << "\n" << text ("status");
+
+    const auto socket = text ("socket").trim();
+    EXPECT_TRUE (sockets.contains (socket)) << socket << "\n" << text ("ports");
+    EXPECT_EQ (text ("socket.rc").trim(), "0") << text ("socket.out") << text ("socket.err");
+
+    for (int k = 1; k <= pedals; ++k)
+    {
+        SCOPED_TRACE (k);
+        const auto captured = bytes ("socket" + juce::String (k) + ".bin");
+
+        if (k == socketPedal)
+            EXPECT_TRUE (captured == bytes ("one.syx")) << captured.getSize() << " bytes\n" << text ("socket.out") << text ("socket.err");
+        else
+            EXPECT_EQ (captured.getSize(), (size_t) 0) << "pedal " << k << " was not asked for";
+    }
+
+    std::cout << "pedal " << socketPedal << " by its socket " << socket << "\n";
 }

@@ -3,6 +3,7 @@
 #include "protocol/BasicSysexProtocolClass.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
+#include "transport/SimulatedPedalDeviceLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,36 @@ TEST_F (UploadCommandProcess, ASignalStopsEveryPedalOfABenchAfterItsMessageAndEa
         for (int i = 1; i < lines.size(); ++i)
             EXPECT_TRUE (lines[i].contains (",stopped,")) << lines[i];
     }
+}
+
+
+TEST_F (UploadCommandProcess, PortTakesTheSocketThatPortsPrintsInBothForms)
+{
+    const auto socketsAre = juce::String (SimulatedPedalDeviceLayer::socketsVariable) + "=";
+    const ProgramOptions onePedal { false, {}, { socketsAre + "1-1.3" } };
+    const auto image = imageFile (1);
+
+    const auto ports = runProgram ({ "ports", "--simulate" }, onePedal);
+    ASSERT_EQ (ports.exitCode, 0) << ports.errors;
+    EXPECT_TRUE (ports.output.endsWith ("\tSimulated pedal\tfirmflow-simulated-pedal\t1-1.3\n")) << ports.output;
+
+    const auto single = runProgram ({ "upload", "--simulate", "--port", "1-1.3", "--firmware", image.getFullPathName() }, onePedal);
+    EXPECT_EQ (single.exitCode, 0) << single.output << single.errors;
+    EXPECT_TRUE (single.output.contains ("Simulated pedal: accepted: 1 blocks")) << single.output;
+
+    // A socket with nothing in it: a usage error, and the list shows what is plugged in where.
+    const auto empty = runProgram ({ "upload", "--simulate", "--port", "1-1.2", "--firmware", image.getFullPathName() }, onePedal);
+    EXPECT_EQ (empty.exitCode, 2) << empty.output << empty.errors;
+    EXPECT_TRUE (empty.errors.contains ("\tSimulated pedal\tfirmflow-simulated-pedal\t1-1.3\n")) << empty.errors;
+
+    // Three pedals of one model: the one in the socket asked for, alone, recorded by its socket.
+    const auto record = folder.getFolder().getChildFile ("socket.csv");
+    const auto bench = runProgram ({ "upload", "--simulate", "--port", "1-1.3", "--firmware", image.getFullPathName(), "--log", record.getFullPathName() },
+                                   { false, {}, { "FIRMFLOW_SIMULATED_PEDALS=3", socketsAre + "1-1.1,1-1.2,1-1.3" } });
+    EXPECT_EQ (bench.exitCode, 0) << bench.output << bench.errors;
+    EXPECT_TRUE (bench.output.contains ("Simulated pedal (3): completed in ")) << bench.output;
+    EXPECT_FALSE (bench.output.contains ("Simulated pedal: ") || bench.output.contains ("Simulated pedal (2): ")) << bench.output;
+    EXPECT_TRUE (record.loadFileAsString().contains (",1-1.3,Simulated pedal (3),")) << record.loadFileAsString();
 }
 
 #endif

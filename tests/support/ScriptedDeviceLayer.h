@@ -20,7 +20,12 @@ public:
     /** A fixed list of outputs; opening any other identifier fails. */
     ScriptedDeviceLayer (juce::Array<juce::MidiDeviceInfo> outputs, OpenOutput openOutput);
 
+    /** Where each output is plugged in, as the system's layer would find it; none unless given. */
+    using OutputSocket = std::function<juce::String (const juce::String& identifier)>;
+    void setOutputSocket (OutputSocket socketOf) { outputSocket = std::move (socketOf); }
+
     juce::Array<juce::MidiDeviceInfo> getOutputDevices() override { return listOutputs(); }
+    juce::String getOutputSocket (const juce::String& identifier) override { return outputSocket != nullptr ? outputSocket (identifier) : juce::String(); }
     juce::Array<juce::MidiDeviceInfo> getInputDevices() override { return {}; }
     std::unique_ptr<OutputDevice> openOutputDevice (const juce::String& identifier) override;
     std::unique_ptr<InputDevice> openInputDevice (const juce::String&, juce::MidiInputCallback*) override { return nullptr; }
@@ -28,4 +33,5 @@ public:
 private:
     ListOutputs listOutputs;
     OpenOutput openOutput;
+    OutputSocket outputSocket;
 };

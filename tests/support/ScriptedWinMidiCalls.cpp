@@ -3,6 +3,7 @@
 #include "ScriptedDeviceLayer.h"
 #include "transport/windows/WinMidiOutputDevice.h"
 #include "transport/windows/WinMidiPortList.h"
+#include "transport/windows/WinMidiSocket.h"
 
 #include <algorithm>
 
@@ -227,6 +228,8 @@ bool ScriptedWinMidiCalls::markedDone (const LongMessage& message)
 
 std::unique_ptr<MidiDeviceLayer> scriptedWinmmLayer (std::shared_ptr<ScriptedWinMidiCalls> calls)
 {
-    return std::make_unique<ScriptedDeviceLayer> ([calls] { return WinMidiPortList::list (*calls); },
-                                                    [calls] (const juce::String& identifier) { return WinMidiOutputDevice::open (identifier, calls); });
+    auto layer = std::make_unique<ScriptedDeviceLayer> ([calls] { return WinMidiPortList::list (*calls); },
+                                                         [calls] (const juce::String& identifier) { return WinMidiOutputDevice::open (identifier, calls); });
+    layer->setOutputSocket (WinMidiSocket::ofIdentifier);
+    return layer;
 }

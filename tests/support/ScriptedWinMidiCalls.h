@@ -94,5 +94,5 @@ private:
     int donePolls = 0;
 };
 
-/** The outputs as the scripted driver lists them now, each opened as the Windows output opens it. */
+/** The outputs as the scripted driver lists them now, each opened as the Windows output opens it and with its socket as the Windows program reads it. */
 std::unique_ptr<MidiDeviceLayer> scriptedWinmmLayer (std::shared_ptr<ScriptedWinMidiCalls> calls);

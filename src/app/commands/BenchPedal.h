@@ -64,6 +64,9 @@ public:
     bool poll();
 
     const Port& getPort() const noexcept { return port; }
+
+    /** Where the pedal is plugged in, or its port's name where that is not known: the record's and the JSON's "socket". */
+    juce::String getSocketOrName() const { return port.socket.isNotEmpty() ? port.socket : port.name; }
     Result getResult() const noexcept { return result; }
     UploadOutcome getOutcome() const;
     int getNumMessages() const noexcept { return numMessages; }

@@ -50,7 +50,7 @@ juce::var BenchReport::eventOf (const juce::String& event, const BenchPedal& ped
 {
     auto* object = new juce::DynamicObject();
     object->setProperty ("event", event);
-    object->setProperty ("socket", pedal.getPort().name);
+    object->setProperty ("socket", pedal.getSocketOrName());
     object->setProperty ("port", pedal.getPort().name);
     object->setProperty ("messages_sent", pedal.getOutcome().messagesHandedOver);
     object->setProperty ("messages_total", pedal.getNumMessages());

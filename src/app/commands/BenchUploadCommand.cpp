@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "CommandLoop.h"
 #include "PortOpening.h"
+#include "PortsCommand.h"
 #include "ProductInfo.h"
 #include "UpdateLog.h"
 #include "UploadCommand.h"
@@ -102,7 +103,7 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
     {
         const MidiInterfaceClass listing (true, false, devices());
 
-        if (const auto usage = choosePorts (listing.getOutputPorts(), chosen, console))
+        if (const auto usage = choosePorts (listing.getOutputPortsWithSockets(), chosen, console))
             return *usage;
     }
 
@@ -158,7 +159,7 @@ UpdateLog::Row BenchUploadCommand::rowFor (const BenchPedal& pedal, UpdateLog::R
 {
     row.started = pedal.getStartTime();
     row.ended = pedal.getEndTime();
-    row.socket = pedal.getPort().name; // no physical socket is known yet: the port's name stands for it
+    row.socket = pedal.getSocketOrName();
     row.portName = pedal.getPort().name;
     row.result = BenchPedal::nameOf (pedal.getResult());
     row.messagesSent = pedal.getOutcome().messagesHandedOver;
@@ -311,7 +312,7 @@ juce::String BenchUploadCommand::summaryOf (const std::vector<std::unique_ptr<Be
     for (const auto& pedal : pedals)
     {
         completed += pedal->getResult() == BenchPedal::Result::completed ? 1 : 0;
-        rows.push_back ({ pedal->getPort().name, "-", BenchPedal::nameOf (pedal->getResult()), juce::String (pedal->getOutcome().messagesHandedOver) + " of " + juce::String (pedal->getNumMessages()), juce::String (pedal->getSeconds(), 1) });
+        rows.push_back ({ pedal->getPort().name, PortsCommand::socketShown (pedal->getPort()), BenchPedal::nameOf (pedal->getResult()), juce::String (pedal->getOutcome().messagesHandedOver) + " of " + juce::String (pedal->getNumMessages()), juce::String (pedal->getSeconds(), 1) });
     }
 
     std::vector<int> widths ((size_t) heads.size(), 0);

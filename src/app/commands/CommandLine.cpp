@@ -38,13 +38,14 @@ const std::vector<CommandLine::Option> uploadOptions {
     { "--json", nullptr, nullptr },
 };
 
-const char* const uploadDescription = "a whole update without a window, to the port with that id, name or\n"
-                                      "identifier; a name may be typed in any case, or a part of it that only\n"
-                                      "one port's name holds (--simulate: to \"Simulated pedal\", which checks\n"
-                                      "what it receives). Several --port, or --all (every port whose name holds\n"
-                                      "\"Sofrex Vibrato\"), update those pedals at once, each on its own, with a\n"
-                                      "summary at the end; --log appends a row a pedal to FILE.csv as it ends;\n"
-                                      "--json writes one JSON object a line (start, progress, end) instead";
+const char* const uploadDescription = "a whole update without a window, to the port with that id, name,\n"
+                                      "identifier or socket; a name may be typed in any case, or a part of it\n"
+                                      "that only one port's name holds (--simulate: to \"Simulated pedal\",\n"
+                                      "which checks what it receives). Several --port, or --all (every port\n"
+                                      "whose name holds \"Sofrex Vibrato\"), update those pedals at once, each on\n"
+                                      "its own, with a summary at the end; --log appends a row a pedal to\n"
+                                      "FILE.csv as it ends; --json writes one JSON object a line (start,\n"
+                                      "progress, end) instead";
 
 using Form = CommandLine::Form;
 using Option = CommandLine::Option;
@@ -211,7 +212,8 @@ const std::vector<CommandLine::Form>& CommandLine::forms()
         { "", nullptr, { { "--simulate", nullptr, nullptr }, { "--firmware", "FILE.syx", nullptr } }, "the updater window; --simulate also offers the \"Simulated pedal\" port,\n"
                                                                                                       "--firmware sends the image in FILE.syx instead of the built-in one" },
         { "ports", nullptr, { { "--simulate", nullptr, nullptr } }, "the MIDI output ports, one a line: the id, a tab, the name, and where it\n"
-                                                                    "differs from the name a tab and the device identifier (to script against)" },
+                                                                    "differs from the name a tab and the device identifier (to script against),\n"
+                                                                    "a tab and the socket the device is plugged into (\"-\" for none)" },
         { "upload", nullptr, uploadOptions, uploadDescription },
         { "verify", "FILE.syx", { { "--sha256", "HEX", nullptr } }, "checks an image file: whether it is fit to send, or what is wrong where,\n"
                                                                     "and its SHA-256; with --sha256, also whether that is the one published" },

@@ -32,6 +32,9 @@ PortMatcher::Result PortMatcher::find (const std::vector<Port>& ports, const juc
         { return isNumber && p.itemId == wanted.getIntValue(); },
         [&] (const Port& p)
         { return p.identifier.isNotEmpty() && p.identifier.equalsIgnoreCase (wanted); },
+        // Where the pedal is plugged in: one device's several ports share it.
+        [&] (const Port& p)
+        { return p.socket.isNotEmpty() && p.socket == wanted; },
         [&] (const Port& p)
         { return p.name.equalsIgnoreCase (wanted) || deviceNameOf (p.name).equalsIgnoreCase (wanted); },
         // A number is an id: "0" is not taken for the end of "Port-0".

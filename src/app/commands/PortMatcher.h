@@ -5,7 +5,7 @@
 #include <vector>
 
 /**
-    Finds the port a technician means by `--port`, by five rules in order, the first that
+    Finds the port a technician means by `--port`, by six rules in order, the first that
     matches anything deciding (docs/ARCHITECTURE.md, "Notes by class"). A rule that matches
     more than one port is ambiguous: the caller lists the matches and asks for more.
 */

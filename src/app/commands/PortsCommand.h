@@ -11,8 +11,8 @@
 
 /**
     `firmflow ports [--simulate]`: the output ports as the selector offers them, one a line
-    (item id, tab, name as shown, tab, device identifier); where there is no MIDI system at
-    all, it says so once. Needs no display.
+    (item id, tab, name as shown, tab, device identifier, tab, socket); where there is no MIDI
+    system at all, it says so once. Needs no display.
 */
 class PortsCommand final
 {
@@ -27,8 +27,14 @@ public:
 
     using Port = MidiInterfaceClass::Port;
 
-    /** Writes the list as `firmflow ports` does: id, name and identifier, tab-separated. */
+    /** Writes the list as `firmflow ports` does: id, name, identifier and socket, tab-separated. */
     static void print (const std::vector<Port>& ports, std::ostream& out);
+
+    /** The port's socket as the list and the bench's summary show it: noSocket where it has none. */
+    static juce::String socketShown (const Port& port);
+
+    /** What stands for the socket of a port that has none (a virtual port, a device without a path). */
+    static constexpr const char* noSocket = "-";
 
 private:
     const bool simulate;

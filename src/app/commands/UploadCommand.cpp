@@ -162,7 +162,7 @@ int UploadCommand::run (const ConsoleStreams& console)
 
     MidiInterfaceClass transport (true, false, MidiDeviceLayerChoice::devices (pedal));
 
-    const auto chosen = findPort (transport.getOutputPorts(), portWanted, console);
+    const auto chosen = findPort (transport.getOutputPortsWithSockets(), portWanted, console);
 
     if (! chosen.has_value())
         return CommandLine::exitUsage;
@@ -228,7 +228,7 @@ std::optional<UploadCommand::Port> UploadCommand::findPort (const std::vector<Po
     if (match.isAmbiguous())
     {
         console.err << "firmflow upload: --port \"" << wanted << "\" matches more than one port; "
-                    << "give its id, its full name or its identifier (id, name, identifier):" << std::endl;
+                    << "give its id, its full name or its identifier (id, name, identifier, socket):" << std::endl;
         PortsCommand::print (match.matches, console.err);
         return std::nullopt;
     }
@@ -247,7 +247,7 @@ void UploadCommand::listPortsAfter (const juce::String& why, const std::vector<P
     if (const auto problem = MidiSystem::findProblem(); problem.isNotEmpty())
         console.err << "firmflow upload: " << problem << std::endl;
 
-    console.err << "firmflow upload: " << why << "; " << (ports.empty() ? "there is no output port at all" : "the output ports are (id, name, identifier):") << std::endl;
+    console.err << "firmflow upload: " << why << "; " << (ports.empty() ? "there is no output port at all" : "the output ports are (id, name, identifier, socket):") << std::endl;
     PortsCommand::print (ports, console.err);
 }
 

@@ -44,9 +44,14 @@ protected:
     {
         std::ostringstream out, err;
         const auto shared = pedals;
+        const auto pluggedInto = sockets;
         BenchUploadCommand command (
-            std::move (options), [shared]
-            { return std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<FakeMidiDeviceLayer> (juce::StringArray { "Midi Through Port-0", "Synth, \"B\"" }, juce::StringArray()), shared); },
+            std::move (options), [shared, pluggedInto]
+            {
+                auto layer = std::make_unique<SimulatedPedalDeviceLayer> (std::make_unique<FakeMidiDeviceLayer> (juce::StringArray { "Midi Through Port-0", "Synth, \"B\"" }, juce::StringArray()), shared);
+                layer->setSockets (pluggedInto);
+                return layer;
+            },
             pedals);
         const auto status = command.run ({ out, err, false });
         return { status, juce::String (out.str()), juce::String (err.str()), out.str() };
@@ -93,6 +98,7 @@ protected:
     }
 
     std::vector<std::shared_ptr<SimulatedPedal>> pedals;
+    juce::StringArray sockets; // pedal k's is the k-th; none beyond the list
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("firmflow-bench-" + juce::Uuid().toString());
 };
 } // namespace
@@ -279,4 +285,55 @@ TEST_F (BenchUpload, SeveralPortsAndAllAreTheUploadCommandsOwnOptions)
     const auto one = runCommand ({ "upload", "--simulate", "--all", "--firmware", imageFile (1).getFullPathName() });
     EXPECT_EQ (one.exitCode, 0) << one.output << one.errors;
     EXPECT_TRUE (one.output.contains ("1 pedal: 1 completed, 0 not; ")) << one.output;
+}
+
+TEST_F (BenchUpload, APedalIsTakenByItsSocketAndNamedByItWhereItHasOne)
+{
+    // Pedal 1 on a port that gives no socket, pedals 2 and 3 on a hub.
+    makePedals (3);
+    sockets = { "", "1-1.2", "1-1.3" };
+    const auto record = folder.getChildFile ("record.csv");
+    const auto result = run ({ { "1-1.3", "firmflow-simulated-pedal" }, false, imageFile (2).getFullPathName(), true, record.getFullPathName(), true });
+    ASSERT_EQ (result.exitCode, 0) << result.output << result.errors;
+
+    EXPECT_TRUE (pedals[0]->getVerdict().isAccepted()) << pedals[0]->getVerdict().describe();
+    EXPECT_EQ (pedals[1]->getVerdict().messages, 0) << "pedal 2 was not asked for";
+    EXPECT_TRUE (pedals[2]->getVerdict().isAccepted()) << pedals[2]->getVerdict().describe();
+
+    const struct Expected
+    {
+        const char* port;
+        const char* shown; // in the summary
+        const char* socket; // in the record and the JSON
+    } expected[] = {
+        { "Simulated pedal", "-", "Simulated pedal" },
+        { "Simulated pedal (3)", "1-1.3", "1-1.3" },
+    };
+
+    std::map<juce::String, juce::String> socketOfRow, socketOfEvents;
+
+    for (const auto& row : rowsOf (record))
+        socketOfRow[row.at ("port")] = row.at ("socket");
+
+    for (const auto& line : linesOf (result.output))
+    {
+        juce::var event;
+        ASSERT_TRUE (juce::JSON::parse (line, event).wasOk()) << line;
+        const auto port = event["port"].toString();
+        const auto socket = event["socket"].toString();
+        EXPECT_TRUE (socketOfEvents.count (port) == 0 || socketOfEvents[port] == socket) << line;
+        socketOfEvents[port] = socket;
+    }
+
+    EXPECT_EQ (socketOfRow.size(), 2u) << record.loadFileAsString();
+    EXPECT_EQ (socketOfEvents.size(), 2u) << result.output;
+
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE (e.port);
+        const auto row = summaryRowOf (result.errors, e.port);
+        EXPECT_TRUE (row.substring (juce::String (e.port).length()).trimStart().startsWith (juce::String (e.shown) + " ")) << result.errors;
+        EXPECT_EQ (socketOfRow[e.port], e.socket) << record.loadFileAsString();
+        EXPECT_EQ (socketOfEvents[e.port], e.socket) << result.output;
+    }
 }

@@ -138,7 +138,7 @@ TEST_F (CommandLineBadInput, UploadToAPortThatIsNotListedPrintsTheListAndExitsWi
 
         EXPECT_EQ (run.exitCode, 2);
         EXPECT_TRUE (run.errors.contains ("there is no output port \"" + juce::String (port) + "\"")) << run.errors;
-        EXPECT_TRUE (run.errors.contains ("\tSimulated pedal\tfirmflow-simulated-pedal\n")) << run.errors;
+        EXPECT_TRUE (run.errors.contains ("\tSimulated pedal\tfirmflow-simulated-pedal\t-\n")) << run.errors;
         EXPECT_FALSE (run.output.contains ("Uploading firmware"));
     }
 }

@@ -176,7 +176,7 @@ TEST (CommandLine, PortsListsTheSelectorsIdsNamesAndIdentifiersWithoutADisplay)
     ASSERT_FALSE (lines.isEmpty());
 
     // The pedal comes after the machine's own ports, with the next item id.
-    EXPECT_EQ (lines[lines.size() - 1], juce::String (lines.size()) + "\tSimulated pedal\tfirmflow-simulated-pedal");
+    EXPECT_EQ (lines[lines.size() - 1], juce::String (lines.size()) + "\tSimulated pedal\tfirmflow-simulated-pedal\t-");
 
     for (int i = 0; i < lines.size(); ++i)
     {
@@ -185,7 +185,7 @@ TEST (CommandLine, PortsListsTheSelectorsIdsNamesAndIdentifiersWithoutADisplay)
         // winmm's identifier may be the name itself, which is then left out.
         EXPECT_GE (juce::StringArray::fromTokens (lines[i], "\t", {}).size(), 2) << lines[i];
 #else
-        EXPECT_EQ (juce::StringArray::fromTokens (lines[i], "\t", {}).size(), 3) << lines[i];
+        EXPECT_EQ (juce::StringArray::fromTokens (lines[i], "\t", {}).size(), 4) << lines[i];
 #endif
     }
 
@@ -241,7 +241,7 @@ TEST (CommandLine, WithoutAMidiSystemEachCommandSaysSoOnceInItsOwnWords)
     // The simulated pedal is still there to list: done, with the same one line.
     const auto simulated = runProgram ({ "ports", "--simulate" });
     EXPECT_EQ (simulated.exitCode, 0);
-    EXPECT_EQ (simulated.output, "1\tSimulated pedal\tfirmflow-simulated-pedal\n");
+    EXPECT_EQ (simulated.output, "1\tSimulated pedal\tfirmflow-simulated-pedal\t-\n");
     EXPECT_EQ (simulated.errors, "firmflow ports: " + missing + "; only the simulated pedal is listed\n");
 
     // A port that cannot be there: the reason first, then the list.

@@ -82,3 +82,40 @@ TEST (PortMatcher, FindsNothingInAnEmptyList)
     EXPECT_TRUE (PortMatcher::find ({}, "1").matches.empty());
     EXPECT_TRUE (PortMatcher::find ({}, "Simulated pedal").matches.empty());
 }
+
+TEST (PortMatcher, TakesASocketExactlyAfterTheIdentifier)
+{
+    // Two pedals of one model on a hub, a two-port interface on one socket, ports without one.
+    const std::vector<PortMatcher::Port> bench {
+        { 1, "Midi Through Port-0", "14-0", {} },
+        { 2, "Sofrex Vibrato MIDI 1", "24-0", "1-1.2" },
+        { 3, "Sofrex Vibrato MIDI 1 (2)", "28-0", "1-1.3" },
+        { 4, "UM-2 MIDI 1", "32-0", "2-1" },
+        { 5, "UM-2 MIDI 2", "32-1", "2-1" },
+        { 6, "Simulated pedal", "firmflow-simulated-pedal", {} },
+        { 7, "1-1.3 Looper", "36-0", "3-1" }, // a name that starts like a socket
+        { 8, "Synth", "40-0", "28-0" }, // a socket that reads as another port's identifier
+    };
+
+    const struct Case
+    {
+        const char* wanted;
+        std::vector<int> expected;
+    } cases[] = {
+        { "1-1.2", { 2 } },
+        { "1-1.3", { 3 } }, // before the part of a name
+        { "2-1", { 4, 5 } }, // one device's ports: ambiguous
+        { "3-1", { 7 } },
+        { "28-0", { 3 } }, // the identifier first
+        { "1-1", { 7 } }, // the hub's own socket is no pedal's: only a part of a name
+        { "1-1.2:1.0", {} },
+        { "1-1.20", {} },
+        { "", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.wanted);
+        EXPECT_EQ (idsOf (PortMatcher::find (bench, c.wanted)), c.expected);
+    }
+}

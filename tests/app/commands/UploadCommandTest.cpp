@@ -70,7 +70,7 @@ TEST_F (UploadCommand, TakesThePortByTheIdThatPortsPrints)
 {
     const auto ports = runCommand ({ "ports", "--simulate" });
     const auto pedalLine = nonEmptyLines (ports.output).strings.getLast();
-    ASSERT_TRUE (pedalLine.endsWith ("\tSimulated pedal\tfirmflow-simulated-pedal")) << ports.output;
+    ASSERT_TRUE (pedalLine.endsWith ("\tSimulated pedal\tfirmflow-simulated-pedal\t-")) << ports.output;
 
     const auto image = imageFile (1);
     const auto run = runCommandIn (folder, { "upload", "--port", pedalLine.upToFirstOccurrenceOf ("\t", false, false), "--simulate",

@@ -26,7 +26,7 @@ const juce::String servicePath = "\\\\?\\swd#midisrv#midiu_ksa_1209_5f0a#{e7cce0
 std::vector<MidiInterfaceClass::Port> transportPorts (std::shared_ptr<ScriptedWinMidiCalls> calls)
 {
     const MidiInterfaceClass transport (true, false, scriptedWinmmLayer (std::move (calls)));
-    return transport.getOutputPorts();
+    return transport.getOutputPortsWithSockets();
 }
 
 juce::StringArray namesOf (const std::vector<MidiInterfaceClass::Port>& ports)
@@ -106,7 +106,7 @@ TEST (WinMidiPortList, TwoPedalsOfOneModelArePrintedAndRefusedByTheSharedNameAsO
     std::ostringstream printed;
     PortsCommand::print (ports, printed);
     EXPECT_EQ (juce::String (printed.str()),
-               "1\tMicrosoft GS Wavetable Synth\n2\t" + vibrato + "\t" + pathA.toLowerCase() + "\n3\t" + vibrato + " (2)\t" + pathB.toLowerCase() + "\n");
+               "1\tMicrosoft GS Wavetable Synth\n2\t" + vibrato + "\t" + pathA.toLowerCase() + "\t8&1c3b2e4&0&0000\n3\t" + vibrato + " (2)\t" + pathB.toLowerCase() + "\t8&2d4c3f5&0&0000\n");
 
     // The usage error lists both; each is taken by its full name as shown or its identifier.
     EXPECT_TRUE (PortMatcher::find (ports, vibrato).isAmbiguous());
@@ -116,6 +116,9 @@ TEST (WinMidiPortList, TwoPedalsOfOneModelArePrintedAndRefusedByTheSharedNameAsO
     const auto byPath = PortMatcher::find (ports, pathB);
     ASSERT_TRUE (byPath.isUnique()) << "the path as the classic stack writes it";
     EXPECT_EQ (byPath.matches.front().itemId, 3);
+    const auto bySocket = PortMatcher::find (ports, "8&2d4c3f5&0&0000");
+    ASSERT_TRUE (bySocket.isUnique()) << "the socket as `ports` prints it";
+    EXPECT_EQ (bySocket.matches.front().itemId, 3);
 }
 
 TEST (WinMidiPortList, ADeviceWinmmCannotDescribeLeavesAGapAndTheIdsAfterItKeepTheirValue)
