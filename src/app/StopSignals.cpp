@@ -7,6 +7,7 @@ namespace
 // Read on the upload's threads while a handler may write it: a plain sig_atomic_t shared
 // between threads would be a data race, a lock-free atomic is safe in a handler too.
 std::atomic<int> stopSignal { 0 }; // the stop signal that came; 0 while none did
+std::atomic<int> stopCount { 0 }; // how many came
 static_assert (std::atomic<int>::is_always_lock_free, "a signal handler may only touch a lock-free atomic");
 
 // Set once in main() before any thread starts, read later on the main thread.
@@ -18,6 +19,7 @@ extern "C" void noteStopSignal (int);
 extern "C" void noteStopSignal (int signalNumber)
 {
     stopSignal.store (signalNumber);
+    stopCount.fetch_add (1);
 }
 
 using Handler = void (*) (int);
@@ -64,6 +66,7 @@ Handler install (int signalNumber, Handler handler)
 StopSignals::StopSignals()
 {
     stopSignal.store (0);
+    stopCount.store (0);
 
     for (size_t i = 0; i < stopSignals.size(); ++i)
     {
@@ -99,6 +102,11 @@ StopSignals::~StopSignals()
 int StopSignals::received() noexcept
 {
     return stopSignal.load();
+}
+
+int StopSignals::count() noexcept
+{
+    return stopCount.load();
 }
 
 void StopSignals::watch (std::function<void (int)> onStop)

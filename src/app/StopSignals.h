@@ -22,6 +22,9 @@ public:
     /** The stop signal that came while an object lived, 0 while none did. Any thread. */
     static int received() noexcept;
 
+    /** How many stop signals have come while an object lived: a second may ask for more than the first. Any thread. */
+    static int count() noexcept;
+
     /** Calls onStop on the message thread, once, after a stop signal has come. */
     void watch (std::function<void (int signalNumber)> onStop);
 

@@ -33,7 +33,9 @@ double nowMs()
 constexpr int threadEndTimeoutMs = 5000;
 constexpr int tenths = 10; // progress is told every 10 %
 
-std::vector<std::shared_ptr<SimulatedPedal>> pedalsToSimulate (bool simulate)
+} // namespace
+
+std::vector<std::shared_ptr<SimulatedPedal>> BenchUploadCommand::simulatedPedalsAsked (bool simulate)
 {
     std::vector<std::shared_ptr<SimulatedPedal>> pedals;
 
@@ -48,6 +50,8 @@ std::vector<std::shared_ptr<SimulatedPedal>> pedalsToSimulate (bool simulate)
     return pedals;
 }
 
+namespace
+{
 juce::String padded (const juce::String& text, int width)
 {
     return text + juce::String::repeatedString (" ", juce::jmax (0, width - text.length()));
@@ -56,7 +60,7 @@ juce::String padded (const juce::String& text, int width)
 } // namespace
 
 BenchUploadCommand::BenchUploadCommand (Options o)
-    : BenchUploadCommand (o, {}, pedalsToSimulate (o.simulate))
+    : BenchUploadCommand (o, {}, simulatedPedalsAsked (o.simulate))
 {
 }
 
@@ -83,20 +87,11 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
     if (! image.isUsable())
         return CommandLine::exitFailed;
 
-    std::unique_ptr<UpdateLog> log;
-
     // A record that cannot be kept stops the bench before any pedal is touched.
-    if (options.logPath.isNotEmpty())
-    {
-        juce::String whyNot;
-        log = UpdateLog::open (juce::File::getCurrentWorkingDirectory().getChildFile (options.logPath), whyNot);
+    const auto log = openRecord (options.logPath, "upload", console);
 
-        if (log == nullptr)
-        {
-            console.err << "firmflow upload: " << whyNot << "; nothing was sent" << std::endl;
-            return CommandLine::exitFailed;
-        }
-    }
+    if (options.logPath.isNotEmpty() && log == nullptr)
+        return CommandLine::exitFailed;
 
     std::vector<Port> chosen;
 
@@ -115,7 +110,7 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
     pedals.reserve (chosen.size());
 
     for (const auto& port : chosen)
-        pedals.push_back (std::make_unique<BenchPedal> (port, devices(), *image.record, numMessages, simulatedPedalAt (port), voice));
+        pedals.push_back (std::make_unique<BenchPedal> (port, devices(), *image.record, numMessages, simulatedPedalAt (port, simulatedPedals), voice));
 
     // From here on Ctrl-C is the user's request to stop every pedal between messages.
     const StopSignals stopSignals;
@@ -142,6 +137,20 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
     };
 
     return stream (pedals, record, { base.product, base.version, base.sha256 }, console);
+}
+
+std::unique_ptr<UpdateLog> BenchUploadCommand::openRecord (const juce::String& path, const char* command, const ConsoleStreams& console)
+{
+    if (path.isEmpty())
+        return nullptr;
+
+    juce::String whyNot;
+    auto log = UpdateLog::open (juce::File::getCurrentWorkingDirectory().getChildFile (path), whyNot);
+
+    if (log == nullptr)
+        console.err << "firmflow " << command << ": " << whyNot << "; nothing was sent" << std::endl;
+
+    return log;
 }
 
 UpdateLog::Row BenchUploadCommand::rowBase (const FirmwareBaseClass& firmware)
@@ -207,11 +216,11 @@ std::optional<int> BenchUploadCommand::choosePorts (const std::vector<Port>& por
     return std::nullopt;
 }
 
-std::shared_ptr<SimulatedPedal> BenchUploadCommand::simulatedPedalAt (const Port& port) const
+std::shared_ptr<SimulatedPedal> BenchUploadCommand::simulatedPedalAt (const Port& port, const std::vector<std::shared_ptr<SimulatedPedal>>& pedals)
 {
-    for (size_t i = 0; i < simulatedPedals.size(); ++i)
+    for (size_t i = 0; i < pedals.size(); ++i)
         if (port.identifier == SimulatedPedalDeviceLayer::identifierOf ((int) i + 1))
-            return simulatedPedals[i];
+            return pedals[i];
 
     return nullptr;
 }
@@ -303,7 +312,25 @@ int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals
     return interrupted() ? StopSignals::exitStatusFor (StopSignals::received()) : CommandLine::exitFailed;
 }
 
+BenchUploadCommand::SummaryRow BenchUploadCommand::summaryRowOf (const BenchPedal& pedal)
+{
+    return { pedal.getPort().name, PortsCommand::socketShown (pedal.getPort()), BenchPedal::nameOf (pedal.getResult()),
+             juce::String (pedal.getOutcome().messagesHandedOver) + " of " + juce::String (pedal.getNumMessages()),
+             juce::String (pedal.getSeconds(), 1), pedal.getResult() == BenchPedal::Result::completed };
+}
+
 juce::String BenchUploadCommand::summaryOf (const std::vector<std::unique_ptr<BenchPedal>>& pedals, double seconds)
+{
+    std::vector<SummaryRow> rows;
+    rows.reserve (pedals.size());
+
+    for (const auto& pedal : pedals)
+        rows.push_back (summaryRowOf (*pedal));
+
+    return summaryOf (rows, seconds);
+}
+
+juce::String BenchUploadCommand::summaryOf (const std::vector<SummaryRow>& pedals, double seconds)
 {
     const juce::StringArray heads { "pedal", "socket", "result", "messages", "seconds" };
     std::vector<juce::StringArray> rows { heads };
@@ -311,8 +338,8 @@ juce::String BenchUploadCommand::summaryOf (const std::vector<std::unique_ptr<Be
 
     for (const auto& pedal : pedals)
     {
-        completed += pedal->getResult() == BenchPedal::Result::completed ? 1 : 0;
-        rows.push_back ({ pedal->getPort().name, PortsCommand::socketShown (pedal->getPort()), BenchPedal::nameOf (pedal->getResult()), juce::String (pedal->getOutcome().messagesHandedOver) + " of " + juce::String (pedal->getNumMessages()), juce::String (pedal->getSeconds(), 1) });
+        completed += pedal.completed ? 1 : 0;
+        rows.push_back ({ pedal.name, pedal.socket, pedal.result, pedal.messages, pedal.seconds });
     }
 
     std::vector<int> widths ((size_t) heads.size(), 0);

@@ -44,8 +44,33 @@ public:
     /** The exit status: 0 every pedal completed, 1 any failed (or --all found none), 2 a usage error, 130, 143, 129 stopped by a signal. */
     int run (const ConsoleStreams& console);
 
+    /** A pedal's row of the summary, kept after the pedal itself is gone. */
+    struct SummaryRow
+    {
+        juce::String name, socket, result, messages, seconds;
+        bool completed = false;
+    };
+
+    static SummaryRow summaryRowOf (const BenchPedal& pedal);
+
     /** The summary: a row a pedal (name, socket, result, messages, seconds) and a total line. */
     static juce::String summaryOf (const std::vector<std::unique_ptr<BenchPedal>>& pedals, double seconds);
+    static juce::String summaryOf (const std::vector<SummaryRow>& pedals, double seconds);
+
+    /** The record file opened for appending, or null with the reason said as `command: ...`. */
+    static std::unique_ptr<UpdateLog> openRecord (const juce::String& path, const char* command, const ConsoleStreams& console);
+
+    /** The record's columns that are the same for every pedal of one image. */
+    static UpdateLog::Row rowBase (const FirmwareBaseClass& firmware);
+
+    /** A pedal's whole row of the record. */
+    static UpdateLog::Row rowFor (const BenchPedal& pedal, UpdateLog::Row row);
+
+    /** The simulated pedals --simulate offers: FIRMFLOW_SIMULATED_PEDALS of them, 1 unless set; none without it. */
+    static std::vector<std::shared_ptr<SimulatedPedal>> simulatedPedalsAsked (bool simulate);
+
+    /** The simulated pedal behind a port, or null for another device's. */
+    static std::shared_ptr<SimulatedPedal> simulatedPedalAt (const BenchPedal::Port& port, const std::vector<std::shared_ptr<SimulatedPedal>>& pedals);
 
     /** Whether a port of this name is a pedal for --all. */
     static bool isPedalPort (const juce::String& portName, bool simulate);
@@ -57,10 +82,7 @@ private:
     using Record = std::function<bool (const BenchPedal&)>;
 
     std::optional<int> choosePorts (const std::vector<Port>& ports, std::vector<Port>& chosen, const ConsoleStreams& console) const;
-    std::shared_ptr<SimulatedPedal> simulatedPedalAt (const Port& port) const;
     int stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const ConsoleStreams& console) const;
-    static UpdateLog::Row rowBase (const FirmwareBaseClass& firmware);
-    static UpdateLog::Row rowFor (const BenchPedal& pedal, UpdateLog::Row row);
 
     const Options options;
     const Devices devices;

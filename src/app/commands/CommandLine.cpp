@@ -4,6 +4,7 @@
 #include "ExportCommand.h"
 #include "PortsCommand.h"
 #include "ProductInfo.h"
+#include "StationCommand.h"
 #include "UploadCommand.h"
 #include "VerifyCommand.h"
 #include "app/MessageBoxSeam.h"
@@ -46,6 +47,21 @@ const char* const uploadDescription = "a whole update without a window, to the p
                                       "its own, with a summary at the end; --log appends a row a pedal to\n"
                                       "FILE.csv as it ends; --json writes one JSON object a line (start,\n"
                                       "progress, end) instead";
+
+const std::vector<CommandLine::Option> stationOptions {
+    { "--port", "ID|NAME|SOCKET", nullptr, true, nullptr },
+    { "--firmware", "FILE.syx", nullptr },
+    { "--simulate", nullptr, nullptr },
+    { "--log", "FILE.csv", nullptr },
+    { "--json", nullptr, nullptr },
+    { "--count", "N", nullptr },
+};
+
+const char* const stationDescription = "waits for pedals and updates each one as it is plugged in: on every port\n"
+                                       "whose name holds \"Sofrex Vibrato\", or on the ports --port names by id,\n"
+                                       "name or socket; again when one is plugged in again. Runs until Ctrl-C\n"
+                                       "(the running updates end first; a second Ctrl-C stops them) or --count\n"
+                                       "updates, then sums up; --log and --json as for upload";
 
 using Form = CommandLine::Form;
 using Option = CommandLine::Option;
@@ -215,6 +231,7 @@ const std::vector<CommandLine::Form>& CommandLine::forms()
                                                                     "differs from the name a tab and the device identifier (to script against),\n"
                                                                     "a tab and the socket the device is plugged into (\"-\" for none)" },
         { "upload", nullptr, uploadOptions, uploadDescription },
+        { "station", nullptr, stationOptions, stationDescription },
         { "verify", "FILE.syx", { { "--sha256", "HEX", nullptr } }, "checks an image file: whether it is fit to send, or what is wrong where,\n"
                                                                     "and its SHA-256; with --sha256, also whether that is the one published" },
         { "export", "FILE.syx|-", {}, "writes the built-in image to FILE.syx, or with - to the standard output" },
@@ -343,6 +360,9 @@ int CommandLine::runCommand (const Parsed& parsed, const ConsoleStreams& console
     if (parsed.command == "upload")
         return runUpload (parsed, console);
 
+    if (parsed.command == "station")
+        return runStation (parsed, console);
+
     if (parsed.command == "verify")
         return VerifyCommand (parsed.files[0], parsed.values["--sha256"]).run (console);
 
@@ -359,6 +379,26 @@ int CommandLine::runUpload (const Parsed& parsed, const ConsoleStreams& console)
         return UploadCommand (ports[0], parsed.values["--firmware"], simulate).run (console);
 
     return BenchUploadCommand ({ ports, parsed.flags.contains ("--all"), parsed.values["--firmware"], simulate, parsed.values["--log"], parsed.flags.contains ("--json") })
+        .run (console);
+}
+
+int CommandLine::runStation (const Parsed& parsed, const ConsoleStreams& console)
+{
+    auto count = 0;
+
+    if (parsed.values.containsKey ("--count"))
+    {
+        const auto text = parsed.values["--count"].trim();
+        count = text.getIntValue();
+
+        if (text.isEmpty() || ! text.containsOnly ("0123456789") || count <= 0)
+        {
+            console.err << "firmflow: --count takes a number of updates, 1 or more, not \"" << parsed.values["--count"] << "\" (firmflow --help shows the usage)" << std::endl;
+            return exitUsage;
+        }
+    }
+
+    return StationCommand ({ parsed.valuesOf ("--port"), parsed.values["--firmware"], parsed.flags.contains ("--simulate"), parsed.values["--log"], parsed.flags.contains ("--json"), count })
         .run (console);
 }
 

@@ -103,5 +103,8 @@ private:
     /** `upload`: one pedal's own upload, or with several ports, --all or --log, the bench's. */
     static int runUpload (const Parsed& parsed, const ConsoleStreams& console);
 
+    /** `firmflow station`: its --count checked, then the station. */
+    static int runStation (const Parsed& parsed, const ConsoleStreams& console);
+
     CommandLine() = delete;
 };
