@@ -2,6 +2,7 @@
 
 #include "BenchPedal.h"
 #include "BenchReport.h"
+#include "BenchTerminalView.h"
 #include "ConsoleStreams.h"
 #include "UpdateLog.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class FirmwareImageCheck;
 class SimulatedPedal;
 
 /**
@@ -47,6 +49,9 @@ public:
     /** The summary: a row a pedal (name, socket, result, messages, seconds) and a total line. */
     static juce::String summaryOf (const std::vector<std::unique_ptr<BenchPedal>>& pedals, double seconds);
 
+    /** A frame of the block at most this often, while the pedals stream. */
+    static constexpr int frameEveryMs = 200;
+
     /** Whether a port of this name is a pedal for --all. */
     static bool isPedalPort (const juce::String& portName, bool simulate);
 
@@ -58,7 +63,17 @@ private:
 
     std::optional<int> choosePorts (const std::vector<Port>& ports, std::vector<Port>& chosen, const ConsoleStreams& console) const;
     std::shared_ptr<SimulatedPedal> simulatedPedalAt (const Port& port) const;
-    int stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const ConsoleStreams& console) const;
+    /** On a terminal: the block of bars, and the pacing left after each count of messages sent. */
+    struct Block
+    {
+        BenchTerminalView* view = nullptr; // null: event lines instead
+        std::vector<juce::int64> msLeftAfter;
+    };
+
+    int stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const Block& block, const ConsoleStreams& console) const;
+    static std::vector<juce::int64> pacingLeftOf (const FirmwareImageCheck& check);
+    static BenchTerminalView::Row rowOf (const BenchPedal& pedal, const std::vector<juce::int64>& msLeftAfter);
+    static juce::String endingOf (const BenchPedal& pedal);
     static UpdateLog::Row rowBase (const FirmwareBaseClass& firmware);
     static UpdateLog::Row rowFor (const BenchPedal& pedal, UpdateLog::Row row);
 
