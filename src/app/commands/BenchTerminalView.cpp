@@ -94,7 +94,7 @@ juce::String BenchTerminalView::frame (const std::vector<Row>& rows)
 
 juce::String BenchTerminalView::clear()
 {
-    const auto text = cursorUp (height) + "\r" + clearToScreenEnd;
+    auto text = cursorUp (height) + "\r" + clearToScreenEnd;
     height = 0;
     return text;
 }

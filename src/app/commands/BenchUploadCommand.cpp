@@ -287,6 +287,7 @@ int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals
             return;
 
         std::vector<BenchTerminalView::Row> rows;
+        rows.reserve (pedals.size());
 
         for (const auto& pedal : pedals)
             rows.push_back (rowOf (*pedal, block.msLeftAfter));
