@@ -205,4 +205,25 @@ TEST_F (UploadCommandProcess, PortTakesTheSocketThatPortsPrintsInBothForms)
     EXPECT_TRUE (record.loadFileAsString().contains (",1-1.3,Simulated pedal (3),")) << record.loadFileAsString();
 }
 
+TEST_F (UploadCommandProcess, ABenchOnATerminalRedrawsItsBlockInPlaceThenSumsUp)
+{
+    // util-linux's script gives the program a pseudo-terminal and copies what it draws there.
+    const juce::File script ("/usr/bin/script");
+
+    if (! script.existsAsFile())
+        GTEST_SKIP() << "no " << script.getFullPathName();
+
+    const auto command = juce::String (FIRMFLOW_BINARY).quoted ('\'') + " upload --simulate --all --firmware " + imageFile (20).getFullPathName().quoted ('\'');
+    RunningProgram program (script.getFullPathName(), { "-qfec", command, "/dev/null" }, { false, {}, { "FIRMFLOW_SIMULATED_PEDALS=3" } });
+
+    ASSERT_TRUE (program.waitForExit (30000)) << program.output() << program.errors();
+    EXPECT_EQ (program.exitCode(), 0) << program.output() << program.errors();
+
+    const auto output = program.output();
+    EXPECT_TRUE (output.contains ("\x1b[3A\rSimulated pedal      [")) << output;
+    EXPECT_TRUE (output.contains ("\rSimulated pedal (3)  [")) << output;
+    EXPECT_FALSE (output.contains (": started, ")) << output;
+    EXPECT_TRUE (output.fromLastOccurrenceOf ("\x1b[3A", false, false).contains ("3 pedals: 3 completed, 0 not; ")) << output;
+}
+
 #endif

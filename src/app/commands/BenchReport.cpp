@@ -2,9 +2,10 @@
 
 #include "ProductInfo.h"
 
-BenchReport::BenchReport (const ConsoleStreams& streams, bool asJson, Image i)
+BenchReport::BenchReport (const ConsoleStreams& streams, bool asJson, Image i, bool withEventLines)
     : console (streams)
     , json (asJson)
+    , eventLines (withEventLines)
     , image (std::move (i))
 {
 }
@@ -63,6 +64,9 @@ juce::var BenchReport::eventOf (const juce::String& event, const BenchPedal& ped
 
 void BenchReport::say (const juce::String& line, int maxWaitMs)
 {
+    if (! eventLines)
+        return;
+
     // With JSON on the output, the human lines go to the error output, which is not watched.
     if (json)
         console.err << line << std::endl;

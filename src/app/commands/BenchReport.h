@@ -21,7 +21,8 @@ public:
         juce::String product, version, sha256;
     };
 
-    BenchReport (const ConsoleStreams& console, bool json, Image image);
+    /** eventLines false: the lines of each pedal's events are left out (a terminal shows a block of bars instead); the summary stays. */
+    BenchReport (const ConsoleStreams& console, bool json, Image image, bool eventLines = true);
 
     void started (const BenchPedal& pedal);
     void progressed (const BenchPedal& pedal, int percent);
@@ -41,6 +42,7 @@ private:
 
     const ConsoleStreams& console;
     const bool json;
+    const bool eventLines;
     const Image image;
 
     JUCE_DECLARE_NON_COPYABLE (BenchReport)

@@ -3,12 +3,14 @@
 #include "BenchReport.h"
 #include "CommandLine.h"
 #include "CommandLoop.h"
+#include "ConsoleProgress.h"
 #include "PortOpening.h"
 #include "PortsCommand.h"
 #include "ProductInfo.h"
 #include "UpdateLog.h"
 #include "UploadCommand.h"
 #include "app/StopSignals.h"
+#include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
 #include "protocol/BasicSysexProtocolClass.h"
@@ -104,8 +106,20 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
 
     const auto numMessages = (int) image.check->getMessages().size();
     std::vector<std::unique_ptr<BenchPedal>> pedals;
-    const BenchPedal::Voice voice { [&console] (const juce::String& text)
-                                    { console.err << "firmflow upload: " << text << std::endl; } };
+
+    // A terminal that takes cursor moves shows a block of bars; elsewhere, and with JSON, each event is a line.
+    const auto drawsBlock = console.outIsTerminal && ! options.json && ConsoleProgress::enableCursorMoves();
+    BenchTerminalView view;
+    const Block block { drawsBlock ? &view : nullptr, pacingLeftOf (*image.check) };
+
+    // A warning while the block stands clears it and takes its place; the next frame draws the block below.
+    const BenchPedal::Voice voice { [&console, &block] (const juce::String& text)
+                                    {
+                                        if (block.view != nullptr && block.view->getHeight() > 0)
+                                            console.out << block.view->clear() << std::flush;
+
+                                        console.err << "firmflow upload: " << text << std::endl;
+                                    } };
 
     pedals.reserve (chosen.size());
 
@@ -136,7 +150,7 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
         return log == nullptr || log->append (rowFor (pedal, base), whyNot);
     };
 
-    return stream (pedals, record, { base.product, base.version, base.sha256 }, console);
+    return stream (pedals, record, { base.product, base.version, base.sha256 }, block, console);
 }
 
 std::unique_ptr<UpdateLog> BenchUploadCommand::openRecord (const juce::String& path, const char* command, const ConsoleStreams& console)
@@ -225,10 +239,72 @@ std::shared_ptr<SimulatedPedal> BenchUploadCommand::simulatedPedalAt (const Port
     return nullptr;
 }
 
-int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const ConsoleStreams& console) const
+std::vector<juce::int64> BenchUploadCommand::pacingLeftOf (const FirmwareImageCheck& check)
 {
-    BenchReport report (console, options.json, image);
+    juce::int64 total = 0;
+
+    for (const auto& message : check.getMessages())
+        total += BasicSysexProtocolClass::pacingMs ((juce::uint32) message.length);
+
+    std::vector<juce::int64> left { total };
+
+    for (const auto& message : check.getMessages())
+        left.push_back (left.back() - BasicSysexProtocolClass::pacingMs ((juce::uint32) message.length));
+
+    return left;
+}
+
+juce::String BenchUploadCommand::endingOf (const BenchPedal& pedal)
+{
+    const auto result = pedal.getResult();
+
+    switch (result)
+    {
+        case BenchPedal::Result::waiting:
+            return {};
+        case BenchPedal::Result::disconnected:
+        case BenchPedal::Result::stalled:
+        case BenchPedal::Result::stopped:
+            return BenchPedal::nameOf (result) + " after message " + juce::String (pedal.getOutcome().messagesHandedOver) + " of " + juce::String (pedal.getNumMessages());
+        case BenchPedal::Result::completed:
+        case BenchPedal::Result::busy:
+        case BenchPedal::Result::notOpened:
+        case BenchPedal::Result::rejected:
+            break;
+    }
+
+    return pedal.describeResult();
+}
+
+BenchTerminalView::Row BenchUploadCommand::rowOf (const BenchPedal& pedal, const std::vector<juce::int64>& msLeftAfter)
+{
+    const auto sent = pedal.getOutcome().messagesHandedOver;
+    const auto msLeft = msLeftAfter[(size_t) juce::jlimit (0, (int) msLeftAfter.size() - 1, sent)];
+    return { pedal.getPort().name, sent, pedal.getNumMessages(), msLeft, endingOf (pedal) };
+}
+
+int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const Block& block, const ConsoleStreams& console) const
+{
+    BenchReport report (console, options.json, image, block.view == nullptr);
     const auto began = nowMs();
+    double drawnMs = 0.0;
+
+    // A frame the output does not take at once is left out, as a progress line is; the last one may wait a moment.
+    const auto draw = [&] (bool last)
+    {
+        if (block.view == nullptr || (! last && nowMs() - drawnMs < frameEveryMs) || console.out.fail()
+            || ! console.outputTakesLine (last ? BenchReport::waitMs : 0))
+            return;
+
+        std::vector<BenchTerminalView::Row> rows;
+        rows.reserve (pedals.size());
+
+        for (const auto& pedal : pedals)
+            rows.push_back (rowOf (*pedal, block.msLeftAfter));
+
+        console.out << block.view->frame (rows) << std::flush;
+        drawnMs = nowMs();
+    };
     std::vector<int> tenthShown (pedals.size(), 0);
     juce::StringArray unrecorded;
 
@@ -287,11 +363,14 @@ int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals
             }
         }
 
+        draw (false);
+
         // A pedal whose thread does not end after the stop is left to its destructor.
         if (stopAskedMs != 0.0 && nowMs() - stopAskedMs > threadEndTimeoutMs)
             break;
     }
 
+    draw (true);
     report.summary (summaryOf (pedals, (nowMs() - began) / 1000.0));
 
     if (! unrecorded.isEmpty())

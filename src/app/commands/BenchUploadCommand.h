@@ -2,6 +2,7 @@
 
 #include "BenchPedal.h"
 #include "BenchReport.h"
+#include "BenchTerminalView.h"
 #include "ConsoleStreams.h"
 #include "UpdateLog.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class FirmwareImageCheck;
 class SimulatedPedal;
 
 /**
@@ -72,6 +74,9 @@ public:
     /** The simulated pedal behind a port, or null for another device's. */
     static std::shared_ptr<SimulatedPedal> simulatedPedalAt (const BenchPedal::Port& port, const std::vector<std::shared_ptr<SimulatedPedal>>& pedals);
 
+    /** A frame of the block at most this often, while the pedals stream. */
+    static constexpr int frameEveryMs = 200;
+
     /** Whether a port of this name is a pedal for --all. */
     static bool isPedalPort (const juce::String& portName, bool simulate);
 
@@ -82,7 +87,17 @@ private:
     using Record = std::function<bool (const BenchPedal&)>;
 
     std::optional<int> choosePorts (const std::vector<Port>& ports, std::vector<Port>& chosen, const ConsoleStreams& console) const;
-    int stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const ConsoleStreams& console) const;
+    /** On a terminal: the block of bars, and the pacing left after each count of messages sent. */
+    struct Block
+    {
+        BenchTerminalView* view = nullptr; // null: event lines instead
+        std::vector<juce::int64> msLeftAfter;
+    };
+
+    int stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const Block& block, const ConsoleStreams& console) const;
+    static std::vector<juce::int64> pacingLeftOf (const FirmwareImageCheck& check);
+    static BenchTerminalView::Row rowOf (const BenchPedal& pedal, const std::vector<juce::int64>& msLeftAfter);
+    static juce::String endingOf (const BenchPedal& pedal);
 
     const Options options;
     const Devices devices;

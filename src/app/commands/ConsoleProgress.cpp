@@ -59,6 +59,25 @@ int ConsoleProgress::terminalColumns()
 #endif
 }
 
+bool ConsoleProgress::enableCursorMoves()
+{
+#if JUCE_WINDOWS
+    #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+        #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+    #endif
+    const auto output = GetStdHandle (STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+
+    if (GetConsoleMode (output, &mode) == 0)
+        return false;
+
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0
+           || SetConsoleMode (output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+#else
+    return true;
+#endif
+}
+
 juce::String ConsoleProgress::formatTime (juce::int64 ms)
 {
     const auto seconds = (ms + 999) / 1000;

@@ -40,6 +40,12 @@ public:
     /** Whether the standard output goes to a terminal, where a bar can redraw itself. */
     static bool isStandardOutputATerminal();
 
+    /**
+        Whether the standard output's terminal takes VT100 cursor moves. On Windows the console
+        is switched to them (Windows 10 on); false where it cannot be.
+    */
+    static bool enableCursorMoves();
+
     /** "1:23" for 83,000 ms; whole seconds, rounded up. */
     static juce::String formatTime (juce::int64 ms);
 

@@ -40,7 +40,7 @@ protected:
             pedals.push_back (std::make_shared<SimulatedPedal>());
     }
 
-    CommandRun run (BenchUploadCommand::Options options)
+    CommandRun run (BenchUploadCommand::Options options, bool onTerminal = false)
     {
         std::ostringstream out, err;
         const auto shared = pedals;
@@ -53,7 +53,7 @@ protected:
                 return layer;
             },
             pedals);
-        const auto status = command.run ({ out, err, false });
+        const auto status = command.run ({ out, err, onTerminal });
         return { status, juce::String (out.str()), juce::String (err.str()), out.str() };
     }
 
@@ -126,6 +126,41 @@ TEST_F (BenchUpload, AllUpdatesEveryPedalAtOnceAndSumsUp)
     // The other devices' ports are no pedals.
     EXPECT_FALSE (result.output.contains ("Midi Through"));
     EXPECT_TRUE (linesOf (result.output).strings.getLast().startsWith ("3 pedals: 3 completed, 0 not; ")) << result.output;
+}
+
+TEST_F (BenchUpload, OnATerminalABlockOfBarsTakesThePlaceOfTheEventLinesAndJsonKeepsItsLines)
+{
+    const struct Case
+    {
+        bool json;
+        bool block;
+    } cases[] = { { false, true }, { true, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.json);
+        pedals.clear();
+        makePedals (3);
+        pedals[1]->unplugAfter (3);
+        BenchUploadCommand::Options options { {}, true, imageFile (6).getFullPathName(), true, {} };
+        options.json = c.json;
+        const auto result = run (options, true);
+
+        EXPECT_EQ (result.exitCode, 1) << result.output << result.errors;
+        EXPECT_EQ (result.output.contains ("\x1b["), c.block) << result.output;
+        EXPECT_EQ (result.output.contains (": started, ") || result.errors.contains (": started, "), ! c.block) << result.output;
+
+        if (! c.block)
+            continue;
+
+        // The last frame shows how each ended; the summary follows below it.
+        const auto last = result.output.fromLastOccurrenceOf ("\x1b[3A", false, false);
+        const auto lines = juce::StringArray::fromTokens (last.upToFirstOccurrenceOf ("\npedal  ", false, false), "\n", {});
+        EXPECT_TRUE (lines[0].contains ("message 8 of 8  completed")) << last;
+        EXPECT_TRUE (lines[1].contains ("message 3 of 8  disconnect")) << last;
+        EXPECT_TRUE (lines[2].contains ("message 8 of 8  completed")) << last;
+        EXPECT_TRUE (last.contains ("\npedal  ") && last.contains ("3 pedals: 2 completed, 1 not; ")) << last;
+    }
 }
 
 TEST_F (BenchUpload, APedalPulledMidUpdateFailsAloneAndTheOthersComeThroughWhole)
