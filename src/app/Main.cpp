@@ -24,6 +24,20 @@ bool canOpenDisplay()
 #endif
     return true;
 }
+
+/**
+    A command draws nothing, yet the toolkit opens the X display as soon as anything asks for
+    its desktop, or ":0" where DISPLAY is unset; and Xlib ends a program whose X server goes
+    away. An update started from a desktop's terminal with nohup would end with the session,
+    half sent. A display name that cannot be opened keeps the commands off it.
+*/
+void keepOffTheDisplay()
+{
+#if JUCE_LINUX
+    // Before the toolkit or any other thread starts: nothing reads the environment meanwhile.
+    setenv ("DISPLAY", "firmflow-commands-draw-nothing/none:0", 1); // NOLINT(concurrency-mt-unsafe)
+#endif
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -42,6 +56,9 @@ int main (int argc, char* argv[])
     const auto parsed = CommandLine::parse (arguments.withoutProgramName());
 
     // The command forms need neither a display nor the single-instance lock.
+    if (parsed.command.isNotEmpty())
+        keepOffTheDisplay();
+
     if (const auto status = CommandLine::run (parsed, console))
         return *status;
 
