@@ -18,6 +18,11 @@ extern "C" void noteStopSignal (int);
 
 extern "C" void noteStopSignal (int signalNumber)
 {
+#if JUCE_WINDOWS
+    // Windows puts the default handler back before it calls this one: a second Ctrl-C would
+    // end the program at once, between the bytes of a message.
+    std::signal (signalNumber, noteStopSignal);
+#endif
     stopSignal.store (signalNumber);
     stopCount.fetch_add (1);
 }

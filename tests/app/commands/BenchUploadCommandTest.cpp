@@ -130,6 +130,11 @@ TEST_F (BenchUpload, AllUpdatesEveryPedalAtOnceAndSumsUp)
 
 TEST_F (BenchUpload, OnATerminalABlockOfBarsTakesThePlaceOfTheEventLinesAndJsonKeepsItsLines)
 {
+#if JUCE_WINDOWS
+    // Whether the cursor moves are taken is the console's answer, and a test's output is none.
+    GTEST_SKIP() << "the block needs a console that takes cursor moves";
+#endif
+
     const struct Case
     {
         bool json;
