@@ -39,7 +39,7 @@ int StationCommand::run (const ConsoleStreams& console)
 {
     const juce::ScopedJuceInitialiser_GUI toolkit;
 
-    const auto image = UploadCommand::loadImageToSend (options.firmwarePath, console);
+    const auto image = UploadCommand::loadImageToSend (options.firmwarePath, console, "station");
 
     if (! image.isUsable())
         return CommandLine::exitFailed;

@@ -251,14 +251,14 @@ void UploadCommand::listPortsAfter (const juce::String& why, const std::vector<P
     PortsCommand::print (ports, console.err);
 }
 
-FirmwareSource::ImageFile UploadCommand::loadImageToSend (const juce::String& firmwarePath, const ConsoleStreams& console)
+FirmwareSource::ImageFile UploadCommand::loadImageToSend (const juce::String& firmwarePath, const ConsoleStreams& console, const char* command)
 {
     auto image = firmwarePath.isEmpty() ? FirmwareSource::builtInImage() : FirmwareSource::readImageFile (firmwarePath);
 
     if (image.record == nullptr && firmwarePath.isNotEmpty())
-        console.err << "firmflow upload: " << firmwarePath << ": " << image.whyNot << "; nothing was sent" << std::endl;
+        console.err << "firmflow " << command << ": " << firmwarePath << ": " << image.whyNot << "; nothing was sent" << std::endl;
     else if (image.record != nullptr && ! image.check->isFit())
-        console.err << "firmflow upload: " << (firmwarePath.isEmpty() ? juce::String ("the built-in image") : firmwarePath)
+        console.err << "firmflow " << command << ": " << (firmwarePath.isEmpty() ? juce::String ("the built-in image") : firmwarePath)
                     << " is not fit to send; nothing was sent:\n"
                     << ImageProblemText::forUpload (*image.check) << std::flush;
 

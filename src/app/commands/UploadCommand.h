@@ -36,7 +36,7 @@ public:
     static int exitStatusFor (const UploadOutcome& outcome, int numMessages, int stopSignal);
 
     /** The image to send (built in when the path is empty); unless it is usable, why not is told on the error output. */
-    static FirmwareSource::ImageFile loadImageToSend (const juce::String& firmwarePath, const ConsoleStreams& console);
+    static FirmwareSource::ImageFile loadImageToSend (const juce::String& firmwarePath, const ConsoleStreams& console, const char* command = "upload");
 
     using Port = MidiInterfaceClass::Port;
 
