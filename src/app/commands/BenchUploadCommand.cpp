@@ -237,7 +237,7 @@ std::shared_ptr<SimulatedPedal> BenchUploadCommand::simulatedPedalAt (const Port
 
 int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, BenchBlock* block, const ConsoleStreams& console) const
 {
-    BenchReport report (console, options.json, image, block == nullptr);
+    BenchReport report (console, options.json, image, block == nullptr ? BenchReport::Lines::events : BenchReport::Lines::none);
     const auto began = nowMs();
     std::vector<const BenchPedal*> drawn;
 
