@@ -2,17 +2,17 @@
 
 #include "ProductInfo.h"
 
-BenchReport::BenchReport (const ConsoleStreams& streams, bool asJson, Image i, bool withEventLines)
+BenchReport::BenchReport (const ConsoleStreams& streams, bool asJson, Image i, Lines linesSaid)
     : console (streams)
     , json (asJson)
-    , eventLines (withEventLines)
+    , lines (linesSaid)
     , image (std::move (i))
 {
 }
 
 void BenchReport::started (const BenchPedal& pedal)
 {
-    say (pedal.getPort().name + ": started, " + juce::String (pedal.getNumMessages()) + " messages", 0);
+    say (pedal.getPort().name + ": started, " + juce::String (pedal.getNumMessages()) + " messages", 0, Lines::events);
     emit (eventOf ("start", pedal), waitMs);
 }
 
@@ -20,7 +20,8 @@ void BenchReport::progressed (const BenchPedal& pedal, int percent)
 {
     say (pedal.getPort().name + ": " + juce::String (percent) + "% (message " + juce::String (pedal.getOutcome().messagesHandedOver) + " of "
              + juce::String (pedal.getNumMessages()) + ")",
-         0);
+         0,
+         Lines::events);
 
     auto event = eventOf ("progress", pedal);
     event.getDynamicObject()->setProperty ("percent", percent);
@@ -30,7 +31,7 @@ void BenchReport::progressed (const BenchPedal& pedal, int percent)
 void BenchReport::ended (const BenchPedal& pedal)
 {
     const auto completed = pedal.getResult() == BenchPedal::Result::completed;
-    say (pedal.getPort().name + ": " + pedal.describeResult() + (completed ? " in " + juce::String (pedal.getSeconds(), 1) + " s" : juce::String()), 0);
+    say (pedal.getPort().name + ": " + pedal.describeResult() + (completed ? " in " + juce::String (pedal.getSeconds(), 1) + " s" : juce::String()), 0, Lines::ends);
 
     auto event = eventOf ("end", pedal);
     event.getDynamicObject()->setProperty ("result", BenchPedal::nameOf (pedal.getResult()));
@@ -62,9 +63,10 @@ juce::var BenchReport::eventOf (const juce::String& event, const BenchPedal& ped
     return juce::var (object);
 }
 
-void BenchReport::say (const juce::String& line, int maxWaitMs)
+void BenchReport::say (const juce::String& line, int maxWaitMs, Lines least)
 {
-    if (! eventLines)
+    // The kinds are ordered from the most lines to none: an end is said unless none are.
+    if (lines > least)
         return;
 
     // With JSON on the output, the human lines go to the error output, which is not watched.

@@ -21,8 +21,15 @@ public:
         juce::String product, version, sha256;
     };
 
-    /** eventLines false: the lines of each pedal's events are left out (a terminal shows a block of bars instead); the summary stays. */
-    BenchReport (const ConsoleStreams& console, bool json, Image image, bool eventLines = true);
+    /** Which of a pedal's events get a line; a terminal's block of bars shows the others. The summary has its lines always. */
+    enum class Lines
+    {
+        events, // its start, every 10 % and its end
+        ends, // its end alone
+        none
+    };
+
+    BenchReport (const ConsoleStreams& console, bool json, Image image, Lines lines = Lines::events);
 
     void started (const BenchPedal& pedal);
     void progressed (const BenchPedal& pedal, int percent);
@@ -36,13 +43,13 @@ public:
     static constexpr int waitMs = 2000;
 
 private:
-    void say (const juce::String& line, int maxWaitMs);
+    void say (const juce::String& line, int maxWaitMs, Lines least);
     void emit (const juce::var& object, int maxWaitMs);
     bool outputTakes (int maxWaitMs) const;
 
     const ConsoleStreams& console;
     const bool json;
-    const bool eventLines;
+    const Lines lines;
     const Image image;
 
     JUCE_DECLARE_NON_COPYABLE (BenchReport)

@@ -50,9 +50,14 @@ juce::String BenchTerminalView::lineOf (const Row& row, int nameWidth, int count
                 << juce::String::repeatedString (" ", columnGap) << state;
 }
 
+int BenchTerminalView::roomOf (int width)
+{
+    return (width > 0 ? width : columnsUnknown) - 1;
+}
+
 juce::StringArray BenchTerminalView::linesOf (const std::vector<Row>& rows, int width)
 {
-    const auto room = (width > 0 ? width : columnsUnknown) - 1;
+    const auto room = roomOf (width);
     int widestName = 0, countWidth = 0;
 
     for (const auto& row : rows)
@@ -80,13 +85,22 @@ juce::String BenchTerminalView::cursorUp (int lines)
     return lines > 0 ? "\x1b[" + juce::String (lines) + "A" : juce::String();
 }
 
-juce::String BenchTerminalView::frame (const std::vector<Row>& rows)
+juce::String BenchTerminalView::frame (const std::vector<Row>& rows, const juce::StringArray& below)
 {
-    const auto lines = linesOf (rows, columns == askTerminal ? ConsoleProgress::terminalColumns() : columns);
+    const auto width = columns == askTerminal ? ConsoleProgress::terminalColumns() : columns;
+    auto lines = linesOf (rows, width);
+
+    for (const auto& line : below)
+        lines.add (line.substring (0, roomOf (width)).trimEnd());
+
     auto text = cursorUp (height);
 
     for (const auto& line : lines)
         text << "\r" << line << clearToLineEnd << "\n";
+
+    // A block that lost lines (a pedal gone from it) leaves none of the last one's below it.
+    if (lines.size() < height)
+        text << clearToScreenEnd;
 
     height = lines.size();
     return text;

@@ -29,8 +29,11 @@ public:
     /** The block's lines, each at most columns - 1 wide (a line that fills the last column wraps on some terminals). */
     static juce::StringArray linesOf (const std::vector<Row>& rows, int columns);
 
-    /** The text that draws the block: the first time where the cursor stands, later over the block drawn before. */
-    juce::String frame (const std::vector<Row>& rows);
+    /**
+        The text that draws the block, the pedals' lines then these lines below them (cut at the
+        width as theirs): the first time where the cursor stands, later over the block drawn before.
+    */
+    juce::String frame (const std::vector<Row>& rows, const juce::StringArray& below = {});
 
     /** The text that clears the block drawn and leaves the cursor at its top, so that a line can be written above the next frame. */
     juce::String clear();
@@ -48,6 +51,7 @@ private:
     static juce::String lineOf (const Row& row, int nameWidth, int countWidth, int barLength);
     static juce::String cutName (const juce::String& name, int width);
     static juce::String cursorUp (int lines);
+    static int roomOf (int columns); // a line's width at the most
 
     const int columns;
     int height = 0;

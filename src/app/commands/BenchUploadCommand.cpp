@@ -3,7 +3,6 @@
 #include "BenchReport.h"
 #include "CommandLine.h"
 #include "CommandLoop.h"
-#include "ConsoleProgress.h"
 #include "PortOpening.h"
 #include "PortsCommand.h"
 #include "ProductInfo.h"
@@ -13,7 +12,6 @@
 #include "firmware/FirmwareImageCheck.h"
 #include "firmware/FirmwareSource.h"
 #include "firmware/ImageFingerprint.h"
-#include "protocol/BasicSysexProtocolClass.h"
 #include "transport/MidiDeviceLayerChoice.h"
 #include "transport/SimulatedPedal.h"
 #include "transport/SimulatedPedalDeviceLayer.h"
@@ -108,15 +106,13 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
     std::vector<std::unique_ptr<BenchPedal>> pedals;
 
     // A terminal that takes cursor moves shows a block of bars; elsewhere, and with JSON, each event is a line.
-    const auto drawsBlock = console.outIsTerminal && ! options.json && ConsoleProgress::enableCursorMoves();
-    BenchTerminalView view;
-    const Block block { drawsBlock ? &view : nullptr, pacingLeftOf (*image.check) };
+    const auto block = BenchBlock::isDrawnOn (console, options.json) ? std::make_unique<BenchBlock> (console, *image.check) : nullptr;
 
     // A warning while the block stands clears it and takes its place; the next frame draws the block below.
     const BenchPedal::Voice voice { [&console, &block] (const juce::String& text)
                                     {
-                                        if (block.view != nullptr && block.view->getHeight() > 0)
-                                            console.out << block.view->clear() << std::flush;
+                                        if (block != nullptr)
+                                            block->clear();
 
                                         console.err << "firmflow upload: " << text << std::endl;
                                     } };
@@ -150,7 +146,7 @@ int BenchUploadCommand::run (const ConsoleStreams& console)
         return log == nullptr || log->append (rowFor (pedal, base), whyNot);
     };
 
-    return stream (pedals, record, { base.product, base.version, base.sha256 }, block, console);
+    return stream (pedals, record, { base.product, base.version, base.sha256 }, block.get(), console);
 }
 
 std::unique_ptr<UpdateLog> BenchUploadCommand::openRecord (const juce::String& path, const char* command, const ConsoleStreams& console)
@@ -239,71 +235,19 @@ std::shared_ptr<SimulatedPedal> BenchUploadCommand::simulatedPedalAt (const Port
     return nullptr;
 }
 
-std::vector<juce::int64> BenchUploadCommand::pacingLeftOf (const FirmwareImageCheck& check)
+int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, BenchBlock* block, const ConsoleStreams& console) const
 {
-    juce::int64 total = 0;
-
-    for (const auto& message : check.getMessages())
-        total += BasicSysexProtocolClass::pacingMs ((juce::uint32) message.length);
-
-    std::vector<juce::int64> left { total };
-
-    for (const auto& message : check.getMessages())
-        left.push_back (left.back() - BasicSysexProtocolClass::pacingMs ((juce::uint32) message.length));
-
-    return left;
-}
-
-juce::String BenchUploadCommand::endingOf (const BenchPedal& pedal)
-{
-    const auto result = pedal.getResult();
-
-    switch (result)
-    {
-        case BenchPedal::Result::waiting:
-            return {};
-        case BenchPedal::Result::disconnected:
-        case BenchPedal::Result::stalled:
-        case BenchPedal::Result::stopped:
-            return BenchPedal::nameOf (result) + " after message " + juce::String (pedal.getOutcome().messagesHandedOver) + " of " + juce::String (pedal.getNumMessages());
-        case BenchPedal::Result::completed:
-        case BenchPedal::Result::busy:
-        case BenchPedal::Result::notOpened:
-        case BenchPedal::Result::rejected:
-            break;
-    }
-
-    return pedal.describeResult();
-}
-
-BenchTerminalView::Row BenchUploadCommand::rowOf (const BenchPedal& pedal, const std::vector<juce::int64>& msLeftAfter)
-{
-    const auto sent = pedal.getOutcome().messagesHandedOver;
-    const auto msLeft = msLeftAfter[(size_t) juce::jlimit (0, (int) msLeftAfter.size() - 1, sent)];
-    return { pedal.getPort().name, sent, pedal.getNumMessages(), msLeft, endingOf (pedal) };
-}
-
-int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const Block& block, const ConsoleStreams& console) const
-{
-    BenchReport report (console, options.json, image, block.view == nullptr);
+    BenchReport report (console, options.json, image, block == nullptr ? BenchReport::Lines::events : BenchReport::Lines::none);
     const auto began = nowMs();
-    double drawnMs = 0.0;
+    std::vector<const BenchPedal*> drawn;
 
-    // A frame the output does not take at once is left out, as a progress line is; the last one may wait a moment.
+    for (const auto& pedal : pedals)
+        drawn.push_back (pedal.get());
+
     const auto draw = [&] (bool last)
     {
-        if (block.view == nullptr || (! last && nowMs() - drawnMs < frameEveryMs) || console.out.fail()
-            || ! console.outputTakesLine (last ? BenchReport::waitMs : 0))
-            return;
-
-        std::vector<BenchTerminalView::Row> rows;
-        rows.reserve (pedals.size());
-
-        for (const auto& pedal : pedals)
-            rows.push_back (rowOf (*pedal, block.msLeftAfter));
-
-        console.out << block.view->frame (rows) << std::flush;
-        drawnMs = nowMs();
+        if (block != nullptr)
+            block->draw (drawn, {}, last);
     };
     std::vector<int> tenthShown (pedals.size(), 0);
     juce::StringArray unrecorded;

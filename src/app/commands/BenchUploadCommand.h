@@ -1,8 +1,8 @@
 #pragma once
 
+#include "BenchBlock.h"
 #include "BenchPedal.h"
 #include "BenchReport.h"
-#include "BenchTerminalView.h"
 #include "ConsoleStreams.h"
 #include "UpdateLog.h"
 
@@ -13,7 +13,6 @@
 #include <optional>
 #include <vector>
 
-class FirmwareImageCheck;
 class SimulatedPedal;
 
 /**
@@ -74,9 +73,6 @@ public:
     /** The simulated pedal behind a port, or null for another device's. */
     static std::shared_ptr<SimulatedPedal> simulatedPedalAt (const BenchPedal::Port& port, const std::vector<std::shared_ptr<SimulatedPedal>>& pedals);
 
-    /** A frame of the block at most this often, while the pedals stream. */
-    static constexpr int frameEveryMs = 200;
-
     /** Whether a port of this name is a pedal for --all. */
     static bool isPedalPort (const juce::String& portName, bool simulate);
 
@@ -87,17 +83,9 @@ private:
     using Record = std::function<bool (const BenchPedal&)>;
 
     std::optional<int> choosePorts (const std::vector<Port>& ports, std::vector<Port>& chosen, const ConsoleStreams& console) const;
-    /** On a terminal: the block of bars, and the pacing left after each count of messages sent. */
-    struct Block
-    {
-        BenchTerminalView* view = nullptr; // null: event lines instead
-        std::vector<juce::int64> msLeftAfter;
-    };
 
-    int stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, const Block& block, const ConsoleStreams& console) const;
-    static std::vector<juce::int64> pacingLeftOf (const FirmwareImageCheck& check);
-    static BenchTerminalView::Row rowOf (const BenchPedal& pedal, const std::vector<juce::int64>& msLeftAfter);
-    static juce::String endingOf (const BenchPedal& pedal);
+    /** block: the block of bars on a terminal; null for the lines of the events. */
+    int stream (std::vector<std::unique_ptr<BenchPedal>>& pedals, const Record& record, const BenchReport::Image& image, BenchBlock* block, const ConsoleStreams& console) const;
 
     const Options options;
     const Devices devices;

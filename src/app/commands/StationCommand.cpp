@@ -50,19 +50,18 @@ int StationCommand::run (const ConsoleStreams& console)
     if (options.logPath.isNotEmpty() && log == nullptr)
         return CommandLine::exitFailed;
 
-    voice.warn = [&console] (const juce::String& text)
-    { console.err << "firmflow station: " << text << std::endl; };
+    voice.warn = [this, &console] (const juce::String& text)
+    { say (console, text); };
+
+    // A terminal shows the running pedals as the bench's block, each end a line above it; elsewhere each event is a line.
+    block = BenchBlock::isDrawnOn (console, options.json) ? std::make_unique<BenchBlock> (console, *image.check) : nullptr;
 
     const auto base = BenchUploadCommand::rowBase (*image.record);
-    BenchReport report (console, options.json, { base.product, base.version, base.sha256 });
+    BenchReport report (console, options.json, { base.product, base.version, base.sha256 }, block != nullptr ? BenchReport::Lines::ends : BenchReport::Lines::events);
     const auto numMessages = (int) image.check->getMessages().size();
     const auto listing = devices();
 
-    console.err << "firmflow station: waiting for pedals ("
-                << (options.ports.isEmpty() ? juce::String ("every port whose name holds \"") + FirmwareSource::productName + "\""
-                                                  + (options.simulate ? juce::String (" or is a simulated pedal's") : juce::String())
-                                            : "--port " + options.ports.joinIntoString (", --port "))
-                << "); Ctrl-C ends" << std::endl;
+    say (console, "waiting for pedals (" + waitedFor() + "); Ctrl-C ends");
 
     // From here on Ctrl-C ends the station: the first takes no new pedals, a second stops the updates.
     const StopSignals stopSignals;
@@ -88,16 +87,19 @@ int StationCommand::run (const ConsoleStreams& console)
         if (stopAskedMs != 0.0 && juce::Time::getMillisecondCounterHiRes() - stopAskedMs > threadEndTimeoutMs)
             break;
 
+        draw (false);
         CommandLoop::runFor (listEveryMs);
     }
 
+    // The block stays as last drawn, with only pedals that never ended; the summary goes below it.
+    draw (true);
+    block.reset();
     report.summary (BenchUploadCommand::summaryOf (ended, (juce::Time::getMillisecondCounterHiRes() - began) / 1000.0));
 
     if (! unrecorded.isEmpty())
         console.err << "firmflow station: the record file \"" << options.logPath << "\" could not be written for " << unrecorded.joinIntoString (", ") << std::endl;
 
-    const auto failed = (int) std::count_if (ended.begin(), ended.end(), [] (const auto& row)
-                                             { return ! row.completed; });
+    const auto failed = failedCount();
 
     if (failed > 0)
         console.err << "firmflow station: " << failed << " of " << (int) ended.size() << " updates did not complete. Update each of those pedals again before it is used." << std::endl;
@@ -115,6 +117,66 @@ bool StationCommand::serves (const Port& port) const
 
     return std::any_of (options.ports.begin(), options.ports.end(), [&port] (const juce::String& wanted)
                         { return port.identifier == wanted || (port.socket.isNotEmpty() && port.socket == wanted) || port.name.equalsIgnoreCase (wanted); });
+}
+
+juce::String StationCommand::waitedFor() const
+{
+    if (! options.ports.isEmpty())
+        return "--port " + options.ports.joinIntoString (", --port ");
+
+    return juce::String ("every port whose name holds \"") + FirmwareSource::productName + "\""
+           + (options.simulate ? juce::String (" or is a simulated pedal's") : juce::String());
+}
+
+int StationCommand::failedCount() const
+{
+    return (int) std::count_if (ended.begin(), ended.end(), [] (const auto& row)
+                                { return ! row.completed; });
+}
+
+juce::String StationCommand::statusLine() const
+{
+    const auto failed = failedCount();
+    const auto count = (int) ended.size();
+
+    // Short enough to fit 80 columns with two-digit counts.
+    const auto done = count == 0 ? juce::String ("none done yet")
+                                 : juce::String (count) + " done: " + juce::String (count - failed) + " completed, " + juce::String (failed) + " not";
+
+    if (takesNewPedals())
+        return "waiting for pedals" + (options.count > 0 ? " (" + juce::String (begun) + " of " + juce::String (options.count) + " begun)" : juce::String())
+               + "; " + done + "; Ctrl-C ends";
+
+    if (signalsAnswered > 1)
+        return "stopping the updates; " + done;
+
+    if (signalsAnswered == 1)
+        return "no new pedals are taken; " + done + "; Ctrl-C again stops them";
+
+    return "all " + juce::String (options.count) + " updates begun; " + done;
+}
+
+void StationCommand::draw (bool last)
+{
+    if (block == nullptr)
+        return;
+
+    std::vector<const BenchPedal*> pedals;
+
+    for (const auto& r : running)
+        pedals.push_back (r.pedal.get());
+
+    // The last frame leaves out the station's own line: the summary below it tells the same.
+    block->draw (pedals, last ? juce::StringArray() : juce::StringArray (statusLine()), last);
+}
+
+void StationCommand::say (const ConsoleStreams& console, const juce::String& text)
+{
+    // Written where the block stood; the next frame draws the block below it.
+    if (block != nullptr)
+        block->clear();
+
+    console.err << "firmflow station: " << text << std::endl;
 }
 
 bool StationCommand::takesNewPedals() const
@@ -217,6 +279,10 @@ void StationCommand::end (Running& r, BenchReport& report, const UpdateLog::Row&
     if (log != nullptr && ! log->append (BenchUploadCommand::rowFor (*r.pedal, base), whyNot))
         unrecorded.add (r.pedal->getPort().name);
 
+    // The end stays as a line above the block; the next frame draws the block without the pedal.
+    if (block != nullptr)
+        block->clear();
+
     report.ended (*r.pedal);
     ended.push_back (BenchUploadCommand::summaryRowOf (*r.pedal));
     r.pedal.reset();
@@ -230,18 +296,23 @@ void StationCommand::answerSignals (const ConsoleStreams& console)
         return;
 
     const auto signalNumber = StopSignals::received();
+    const auto one = running.size() == 1;
 
     if (signalsAnswered == 0)
     {
-        console.err << "firmflow station: " << StopSignals::describe (signalNumber) << ": no new pedals are taken; " << (int) running.size()
-                    << (running.size() == 1 ? " update running is" : " updates running are") << " let finish (again to stop "
-                    << (running.size() == 1 ? "it" : "them") << " after the message going out)" << std::endl;
+        juce::String text;
+        text << StopSignals::describe (signalNumber) << ": no new pedals are taken; " << (int) running.size()
+             << (one ? " update running is" : " updates running are") << " let finish (again to stop "
+             << (one ? "it" : "them") << " after the message going out)";
+        say (console, text);
     }
 
     if (count > 1 && signalsAnswered <= 1)
     {
-        console.err << "firmflow station: " << StopSignals::describe (signalNumber) << " again: stopping " << (int) running.size()
-                    << (running.size() == 1 ? " update" : " updates") << " after the message going out" << std::endl;
+        juce::String text;
+        text << StopSignals::describe (signalNumber) << " again: stopping " << (int) running.size()
+             << (one ? " update" : " updates") << " after the message going out";
+        say (console, text);
 
         for (auto& r : running)
             r.pedal->stop();
@@ -249,7 +320,7 @@ void StationCommand::answerSignals (const ConsoleStreams& console)
         // Still opening: nothing was sent, and nothing will be.
         for (const auto& r : running)
             if (! r.started)
-                console.err << "firmflow station: " << r.pedal->getPort().name << ": not started; nothing was sent" << std::endl;
+                say (console, r.pedal->getPort().name + ": not started; nothing was sent");
 
         running.erase (std::remove_if (running.begin(), running.end(), [] (const Running& r)
                                        { return ! r.started; }),

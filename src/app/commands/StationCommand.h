@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchBlock.h"
 #include "BenchPedal.h"
 #include "BenchUploadCommand.h"
 #include "ConsoleStreams.h"
@@ -15,7 +16,8 @@ class UpdateLog;
     `firmflow station`: waits for pedals and updates each as its port appears, with one image,
     each by a BenchPedal of its own; a pedal plugged into a socket again is updated again.
     Runs until Ctrl-C (the first takes no new pedals and lets the running updates end, a
-    second stops them after their message) or --count updates, then sums up.
+    second stops them after their message) or --count updates, then sums up. On a terminal
+    the running pedals stand in a block of bars, each end written above it as it comes.
     Main thread, running the message loop while the protocol threads stream.
 */
 class StationCommand final
@@ -66,6 +68,11 @@ private:
     void end (Running& running, BenchReport& report, const UpdateLog::Row& base, UpdateLog* log);
     bool takesNewPedals() const;
     void answerSignals (const ConsoleStreams& console);
+    int failedCount() const;
+    juce::String waitedFor() const;
+    juce::String statusLine() const;
+    void draw (bool last);
+    void say (const ConsoleStreams& console, const juce::String& text);
 
     const Options options;
     const Devices devices;
@@ -79,6 +86,7 @@ private:
     int begun = 0; // updates started, toward --count
     int signalsAnswered = 0;
     BenchPedal::Voice voice; // the error output's, once run() has it
+    std::unique_ptr<BenchBlock> block; // on a terminal, while run() runs; null for the lines of the events
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StationCommand)
 };

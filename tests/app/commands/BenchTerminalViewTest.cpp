@@ -92,3 +92,23 @@ TEST (BenchTerminalView, EachFrameGoesUpExactlyTheBlockDrawnBefore)
         EXPECT_TRUE (view.frame (pedalsAt (count, 30)).startsWith ("\rSimulated pedal (1) "));
     }
 }
+
+TEST (BenchTerminalView, LinesBelowThePedalsAreCutAtTheWidthAndPartOfTheBlock)
+{
+    BenchTerminalView view (100);
+    const auto text = view.frame (pedalsAt (2, 10), { "waiting for pedals; " + repeated ("x", 100), "" });
+    const auto lines = juce::StringArray::fromTokens (text, "\n", {});
+
+    // Two pedals, the two lines below, and what follows the last line break.
+    ASSERT_EQ (lines.size(), 5) << text;
+    EXPECT_TRUE (lines[1].startsWith ("\rSimulated pedal (2) ")) << text;
+    EXPECT_EQ (lines[2], "\r" + ("waiting for pedals; " + repeated ("x", 100)).substring (0, 99) + "\x1b[K");
+    EXPECT_EQ (lines[3], "\r\x1b[K");
+    EXPECT_EQ (view.getHeight(), 4);
+
+    // The next frame goes up over them too; a shorter one clears what stood below it.
+    const auto shorter = view.frame (pedalsAt (1, 20), { "2 updates ended" });
+    EXPECT_TRUE (shorter.startsWith ("\x1b[4A\r")) << shorter;
+    EXPECT_TRUE (shorter.endsWith ("2 updates ended\x1b[K\n\x1b[J")) << shorter;
+    EXPECT_EQ (view.getHeight(), 2);
+}
