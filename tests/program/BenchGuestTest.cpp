@@ -17,7 +17,10 @@
       guest's own USB path of pedal 3 gives it, to pedal 3 alone;
     - `upload --all` with a 100-block image, pedal 2 pulled once it is a tenth through, the
       guest's shell stamping the pull, its port leaving the list and the moment the program
-      tells it, on the wall clock.
+      tells it, on the wall clock;
+    - the station, every pedal unplugged at its start: pedal 1 plugged first, pedals 2 and 3
+      plugged while it runs, pedal 1 pulled after its end and plugged into its socket again;
+      each plugging has a capture of its own, started before the pedal is enumerated.
 */
 
 namespace
@@ -27,6 +30,8 @@ constexpr int pulledPedal = 2;
 constexpr int pulledImageBlocks = 100; // about 21 s: long enough for a pull under emulation to land mid-update
 constexpr int socketPedal = 3;
 constexpr juce::int64 withinMs = 2000; // a second, and as much again for the emulation
+constexpr int stationImageBlocks = 60; // about 13 s: pedals 2 and 3 can be plugged while pedal 1 runs
+constexpr int stationUpdates = 4;
 
 juce::String quoted (const juce::String& text)
 {
@@ -59,10 +64,12 @@ protected:
         out.getChildFile ("pulled.syx").replaceWithData (pulledImage.data(), pulledImage.size());
         const auto oneBlock = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (1), PedalSysexFormat::placeholderManufacturerId);
         out.getChildFile ("one.syx").replaceWithData (oneBlock.data(), oneBlock.size());
+        const auto stationImage = PedalSysexFormat::buildImage (PedalSysexFormat::makeStandInPayload (stationImageBlocks), PedalSysexFormat::placeholderManufacturerId);
+        out.getChildFile ("station.syx").replaceWithData (stationImage.data(), stationImage.size());
 
-        const auto vm = GuestTools::run ({ tools.getChildFile ("run").getFullPathName(), "--usb-pedal", "-t", "500", "-w", out.getFullPathName(), "--",
+        const auto vm = GuestTools::run ({ tools.getChildFile ("run").getFullPathName(), "--usb-pedal", "-t", "800", "-w", out.getFullPathName(), "--",
                                            guestScript (tools, bin) },
-                                         560000);
+                                         860000);
         guestLog << vm.output;
         guestRan = vm.exitCode == 0 && vm.output.contains ("guest done");
     }
@@ -115,6 +122,28 @@ protected:
             "gonewhen " + o + "/pulled.gone & g=$!",
             "now >" + o + "/pulled.unplug; " + pedal + " unplug " + juce::String (pulledPedal) + " >/dev/null",
             "wait $u; echo $? >" + o + "/pulled.rc",
+            "wait",
+
+            // The station, started with no pedal plugged in. It sends to a pedal as soon as its
+            // port appears, which on a busy computer can be before the capture listens: the
+            // computer takes no new USB device until it is authorised, once its capture listens.
+            "for k in 1 3 4; do " + pedal + " unplug $k >/dev/null; done",
+            "for a in /sys/bus/usb/devices/usb*/authorized_default; do echo 0 >$a; done",
+            "authorise() { local d; for d in /sys/bus/usb/devices/*-*; do [[ $d == *:* ]] || [ \"$(cat $d/authorized)\" = 1 ] || echo 1 >$d/authorized; done; }",
+            "stationplug() { " + pedal + " bind $1 >/dev/null; " + capture + " -r $(" + pedal + " capture $1) -U -o " + o + "/$2.bin -n " + juce::String (stationImageBlocks + 2)
+                + " -i 5000 -t 120 -R " + o + "/$2.ready -q 2>/dev/null & waitfor " + o + "/$2.ready; authorise; " + pedal + " plug $1 >/dev/null; }",
+            program + " station --firmware " + o + "/station.syx --count " + juce::String (stationUpdates) + " --json --log " + o + "/station.csv >" + o + "/station.json 2>" + o
+                + "/station.err &",
+            "s=$!",
+            "toldwhen 'waiting for pedals' " + o + "/station.waiting " + o + "/station.err",
+            "stationplug 1 station1",
+            "toldwhen '\"progress\"' " + o + "/station.running " + o + "/station.json",
+            "stationplug 2 station2",
+            "stationplug 3 station3",
+            "toldwhen '\"end\"' " + o + "/station.ended " + o + "/station.json",
+            pedal + " unplug 1 >/dev/null",
+            "stationplug 1 station1again",
+            "wait $s; echo $? >" + o + "/station.rc",
             "wait",
             "echo guest done",
         }
@@ -272,4 +301,77 @@ TEST_F (BenchGuest, PortsShowsEachPedalsSocketAndPortTakesItToThatPedalAlone)
     }
 
     std::cout << "pedal " << socketPedal << " by its socket " << socket << "\n";
+}
+
+TEST_F (BenchGuest, TheStationUpdatesEachPedalAsItIsPluggedInAndAPedalPluggedInAgainOnceMore)
+{
+    EXPECT_EQ (text ("station.rc").trim(), "0") << text ("station.err");
+    const auto image = bytes ("station.syx");
+
+    // Pedal 1, pedals 2 and 3 while it runs, then pedal 1 again: each plugging's capture is the image.
+    for (const auto* name : { "station1", "station2", "station3", "station1again" })
+    {
+        const auto captured = bytes (juce::String (name) + ".bin");
+        EXPECT_TRUE (captured == image) << name << ": " << captured.getSize() << " of " << image.getSize() << " bytes\n" << text ("station.err");
+    }
+
+    // The JSON lines, in the order the station told them.
+    juce::Array<juce::var> starts, ends;
+    juce::StringArray order;
+
+    for (const auto& line : juce::StringArray::fromLines (text ("station.json").trim()))
+    {
+        const auto event = juce::JSON::parse (line);
+        ASSERT_TRUE (event.isObject()) << line;
+        const auto kind = event["event"].toString();
+
+        if (kind == "start")
+            starts.add (event);
+        else if (kind == "end")
+            ends.add (event);
+
+        if (kind != "progress")
+            order.add (kind + " " + event["socket"].toString());
+    }
+
+    ASSERT_EQ (starts.size(), stationUpdates) << text ("station.json");
+    ASSERT_EQ (ends.size(), stationUpdates) << text ("station.json");
+
+    for (const auto& end : ends)
+    {
+        EXPECT_EQ (end["result"].toString(), "completed") << juce::JSON::toString (end, true);
+        EXPECT_EQ ((int) end["messages_sent"], stationImageBlocks + 2);
+    }
+
+    // Pedals 2 and 3 began before pedal 1 ended; pedal 1 began again, on its socket, after that end.
+    const auto first = starts[0]["socket"].toString();
+    const auto firstEnd = order.indexOf ("end " + first);
+    EXPECT_EQ (ends[0]["socket"].toString(), first) << order.joinIntoString (", ");
+    EXPECT_LT (order.indexOf ("start " + starts[1]["socket"].toString()), firstEnd) << order.joinIntoString (", ");
+    EXPECT_LT (order.indexOf ("start " + starts[2]["socket"].toString()), firstEnd) << order.joinIntoString (", ");
+    EXPECT_EQ (starts[3]["socket"].toString(), first) << order.joinIntoString (", ");
+    EXPECT_GT (order.indexOf ("start " + first, false, firstEnd + 1), firstEnd) << order.joinIntoString (", ");
+
+    juce::StringArray sockets;
+
+    for (const auto& start : starts)
+        sockets.addIfNotAlreadyThere (start["socket"].toString());
+
+    EXPECT_EQ (sockets.size(), 3) << order.joinIntoString (", ");
+
+    // The record: a header and a row an update, in the order they ended, each socket as told.
+    auto rows = juce::StringArray::fromLines (text ("station.csv").trim());
+    ASSERT_EQ (rows.size(), stationUpdates + 1) << text ("station.csv");
+    EXPECT_TRUE (rows[0].startsWith ("started_utc,ended_utc,computer,socket,")) << rows[0];
+
+    for (int i = 0; i < stationUpdates; ++i)
+    {
+        const auto columns = juce::StringArray::fromTokens (rows[i + 1], ",", "\"");
+        ASSERT_GE (columns.size(), 13) << rows[i + 1];
+        EXPECT_EQ (columns[3], ends[i]["socket"].toString()) << rows[i + 1];
+        EXPECT_EQ (columns[8], "completed") << rows[i + 1];
+        EXPECT_EQ (columns[9] + " of " + columns[10], juce::String (stationImageBlocks + 2) + " of " + juce::String (stationImageBlocks + 2)) << rows[i + 1];
+    }
+
+    std::cout << "station: " << order.joinIntoString (", ") << "\n";
 }
