@@ -301,9 +301,14 @@ void StationCommand::answerSignals (const ConsoleStreams& console)
     if (signalsAnswered == 0)
     {
         juce::String text;
-        text << StopSignals::describe (signalNumber) << ": no new pedals are taken; " << (int) running.size()
-             << (one ? " update running is" : " updates running are") << " let finish (again to stop "
-             << (one ? "it" : "them") << " after the message going out)";
+        text << StopSignals::describe (signalNumber) << ": no new pedals are taken; ";
+
+        if (running.empty())
+            text << "no update is running";
+        else
+            text << (int) running.size() << (one ? " update running is" : " updates running are") << " let finish (again to stop "
+                 << (one ? "it" : "them") << " after the message going out)";
+
         say (console, text);
     }
 
