@@ -1,5 +1,8 @@
 #include "PacingPriority.h"
 
+#include <map>
+#include <mutex>
+
 #if JUCE_LINUX
     #include <algorithm>
     #include <cerrno>
@@ -15,6 +18,19 @@
 
 namespace
 {
+// A message thread serves every upload of the process at once: it is raised by the first
+// upload and given back what it had by the last, never by one that ends while others stream.
+struct MessageThreadShare
+{
+    int holders = 0;
+    bool raised = false;
+    int policyBefore = 0;
+    int priorityBefore = 0;
+};
+
+std::mutex sharesLock;
+std::map<juce::int64, MessageThreadShare> shares; // by the message thread's kernel id
+
 // How far the thread lowers its nice value where that is all the system allows.
 constexpr int niceSteps = 5;
 
@@ -48,32 +64,66 @@ PacingPriority::PacingPriority (juce::int64 messageThreadId)
     // The message thread is raised the same way, or not at all: it should not run ahead of
     // other programs where the upload thread itself could not.
     if (messageThread != 0)
-    {
-        const auto tid = (pid_t) messageThread;
-        sched_param param {};
-        messageThreadBefore.policy = sched_getscheduler (tid);
-
-        if (messageThreadBefore.policy >= 0 && sched_getparam (tid, &param) == 0)
-        {
-            messageThreadBefore.priority = param.sched_priority;
-            messageThreadRaised = (way == Way::kernel ? raiseByKernel (messageThread) : raiseByRtkit (messageThread)) != Way::none;
-        }
-    }
+        holdsMessageThread = shareMessageThread (way);
    #else
-    juce::ignoreUnused (messageThread, messageThreadRaised, messageThreadBefore);
+    juce::ignoreUnused (messageThread, holdsMessageThread);
    #endif
 }
 
 PacingPriority::~PacingPriority()
 {
    #if JUCE_LINUX
+    if (! holdsMessageThread)
+        return;
+
+    const std::lock_guard<std::mutex> guard (sharesLock);
+    auto& share = shares[messageThread];
+
+    if (--share.holders > 0)
+        return;
+
     // Going back down is always allowed, as long as the reset-on-fork flag the raise set stays.
-    if (messageThreadRaised)
+    if (share.raised)
     {
         sched_param param {};
-        param.sched_priority = messageThreadBefore.priority;
-        sched_setscheduler ((pid_t) messageThread, messageThreadBefore.policy | SCHED_RESET_ON_FORK, &param);
+        param.sched_priority = share.priorityBefore;
+        sched_setscheduler ((pid_t) messageThread, share.policyBefore | SCHED_RESET_ON_FORK, &param);
     }
+
+    shares.erase (messageThread);
+   #endif
+}
+
+bool PacingPriority::shareMessageThread (Way way)
+{
+   #if JUCE_LINUX
+    const std::lock_guard<std::mutex> guard (sharesLock);
+    auto& share = shares[messageThread];
+
+    // What the message thread had is read only before anyone raised it.
+    if (share.holders == 0)
+    {
+        const auto tid = (pid_t) messageThread;
+        sched_param param {};
+        share.policyBefore = sched_getscheduler (tid);
+
+        if (share.policyBefore < 0 || sched_getparam (tid, &param) != 0)
+        {
+            shares.erase (messageThread);
+            return false;
+        }
+
+        share.priorityBefore = param.sched_priority;
+    }
+
+    if (! share.raised)
+        share.raised = (way == Way::kernel ? raiseByKernel (messageThread) : raiseByRtkit (messageThread)) != Way::none;
+
+    ++share.holders;
+    return true;
+   #else
+    juce::ignoreUnused (way);
+    return false;
    #endif
 }
 

@@ -5,7 +5,8 @@
 /**
     While it lives, the thread that made it, and the message thread it names, run at the lowest
     real-time priority the system allows (how it is asked for: docs/ARCHITECTURE.md, "The
-    protocol thread"); at its end the message thread gets back what it had.
+    protocol thread"). The message thread gets back what it had when the last of those naming it
+    ends, so that uploads side by side keep it raised until all of them have ended.
     Made and ended on the thread it raises; granted() on any thread.
 */
 class PacingPriority final
@@ -32,11 +33,8 @@ private:
         rtkit
     };
 
-    struct SavedPolicy
-    {
-        int policy = 0;
-        int priority = 0;
-    };
+    /** Counts this one among the message thread's raisers, raising it if nobody has; false where its scheduling cannot be read. */
+    bool shareMessageThread (Way way);
 
     static Way raise (juce::int64 threadId);
     static Way raiseByKernel (juce::int64 threadId);
@@ -45,8 +43,7 @@ private:
 
     bool realtime = false;
     juce::int64 messageThread = 0;
-    bool messageThreadRaised = false;
-    SavedPolicy messageThreadBefore;
+    bool holdsMessageThread = false; // counted among the message thread's raisers
 
     JUCE_DECLARE_NON_COPYABLE (PacingPriority)
 };
