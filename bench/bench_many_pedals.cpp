@@ -151,11 +151,21 @@ private:
     const std::vector<std::shared_ptr<PedalLog>> logs;
 };
 
+/** Where a pedal's upload time beyond its pauses went, in ms. */
+struct Breakdown
+{
+    double startUpMs = 0.0; // the port claimed to the first message's arrival
+    double slackSumMs = 0.0, slackMeanMs = 0.0, slackLargestMs = 0.0; // the gaps beyond their pauses
+    double tailMs = 0.0; // the last message's pause over to the port given back
+};
+
 /** One round's figures, as measured; judged only when errors is empty. */
 struct Round
 {
     int pedals = 0;
     double slowestRatio = 0.0; // the slowest pedal's upload time over its pauses' sum
+    Breakdown slowest; // of the slowest pedal
+    double largestStartUpMs = 0.0, largestTailMs = 0.0; // of any pedal
     std::optional<double> smallestSlackMs; // of every pedal's gaps
     size_t gaps = 0;
     double cpuPerUpdate = 0.0; // seconds
@@ -192,10 +202,31 @@ void judgePedal (size_t index, const PedalLog::Record& record, const Image& imag
     if (totalMs < image.requiredMs)
         round.errors.add (pedal + "the upload took " + juce::String (totalMs, 1) + " ms, less than the " + juce::String (image.requiredMs, 0) + " ms its pauses alone require");
 
-    round.slowestRatio = std::max (round.slowestRatio, totalMs / image.requiredMs);
-
     const auto gaps = gapSlacks (record.arrivals);
     slack.insert (slack.end(), gaps.begin(), gaps.end());
+
+    if (record.arrivals.empty())
+        return;
+
+    Breakdown breakdown;
+    breakdown.startUpMs = Ms (record.arrivals.front().time - *record.claimedAt).count();
+    breakdown.tailMs = Ms (*record.releasedAt - record.arrivals.back().time).count()
+                       - (double) BasicSysexProtocolClass::pacingMs (record.arrivals.back().length);
+
+    for (const auto g : gaps)
+        breakdown.slackSumMs += g;
+
+    breakdown.slackMeanMs = gaps.empty() ? 0.0 : breakdown.slackSumMs / (double) gaps.size();
+    breakdown.slackLargestMs = gaps.empty() ? 0.0 : gaps.back();
+
+    round.largestStartUpMs = std::max (round.largestStartUpMs, breakdown.startUpMs);
+    round.largestTailMs = std::max (round.largestTailMs, breakdown.tailMs);
+
+    if (totalMs / image.requiredMs > round.slowestRatio)
+    {
+        round.slowestRatio = totalMs / image.requiredMs;
+        round.slowest = breakdown;
+    }
 }
 
 /** Updates that many pedals at once through the upload command, and measures them. */
@@ -324,6 +355,12 @@ bool printRow (const Round& round, bool judged)
                                               (juce::String (round.cpuPerUpdate, 3) + " s").toRawUTF8(),
                                               beside ("<= " + juce::String (cpuGoalSeconds, 1) + " s", cpuOk).toRawUTF8());
     std::printf ("%s\n", row.trimEnd().toRawUTF8());
+
+    // Where the slowest pedal's time beyond its pauses went: its ratio less one, in parts.
+    const auto& b = round.slowest;
+    std::printf ("         slowest pedal: start-up %.2f ms, gaps %+.2f ms in all (mean %+.3f, largest %+.3f ms), tail %.2f ms;"
+                 " any pedal's start-up %.2f ms, tail %.2f ms at most\n",
+                 b.startUpMs, b.slackSumMs, b.slackMeanMs, b.slackLargestMs, b.tailMs, round.largestStartUpMs, round.largestTailMs);
 
     for (const auto& e : round.errors)
         std::printf ("ERROR: %s\n", e.toRawUTF8());
