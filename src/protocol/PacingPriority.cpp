@@ -18,6 +18,7 @@
 
 namespace
 {
+#if JUCE_LINUX
 // A message thread serves every upload of the process at once: it is raised by the first
 // upload and given back what it had by the last, never by one that ends while others stream.
 struct MessageThreadShare
@@ -30,6 +31,7 @@ struct MessageThreadShare
 
 std::mutex sharesLock;
 std::map<juce::int64, MessageThreadShare> shares; // by the message thread's kernel id
+#endif
 
 // How far the thread lowers its nice value where that is all the system allows.
 constexpr int niceSteps = 5;
