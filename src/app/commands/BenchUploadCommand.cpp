@@ -240,6 +240,7 @@ int BenchUploadCommand::stream (std::vector<std::unique_ptr<BenchPedal>>& pedals
     BenchReport report (console, options.json, image, block == nullptr ? BenchReport::Lines::events : BenchReport::Lines::none);
     const auto began = nowMs();
     std::vector<const BenchPedal*> drawn;
+    drawn.reserve (pedals.size());
 
     for (const auto& pedal : pedals)
         drawn.push_back (pedal.get());

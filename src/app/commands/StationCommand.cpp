@@ -162,6 +162,7 @@ void StationCommand::draw (bool last)
         return;
 
     std::vector<const BenchPedal*> pedals;
+    pedals.reserve (running.size());
 
     for (const auto& r : running)
         pedals.push_back (r.pedal.get());
