@@ -45,15 +45,12 @@ void BenchBlock::clear()
 
 std::vector<juce::int64> BenchBlock::pacingLeftOf (const FirmwareImageCheck& check)
 {
-    juce::int64 total = 0;
+    // Summed from the last message back, so that each count's entry is the pauses still to come.
+    const auto& messages = check.getMessages();
+    std::vector<juce::int64> left (messages.size() + 1, 0);
 
-    for (const auto& message : check.getMessages())
-        total += BasicSysexProtocolClass::pacingMs ((juce::uint32) message.length);
-
-    std::vector<juce::int64> left { total };
-
-    for (const auto& message : check.getMessages())
-        left.push_back (left.back() - BasicSysexProtocolClass::pacingMs ((juce::uint32) message.length));
+    for (auto i = messages.size(); i-- > 0;)
+        left[i] = left[i + 1] + BasicSysexProtocolClass::pacingMs ((juce::uint32) messages[i].length);
 
     return left;
 }
